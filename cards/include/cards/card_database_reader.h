@@ -1,0 +1,46 @@
+// Reading the driver's card database: its location below the IVI root, its
+// index, and one card's section merged with its same-as card's.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "cards/card_list_owner.h"
+#include "cards/card_record.h"
+
+namespace quillmar {
+
+class Registry;
+
+// Where a merged field's value came from.
+enum class FieldSource { None, Own, SameAs };
+using FieldSources = std::array<FieldSource, 19>;  // in record order (kCardFields)
+
+// Stores each of the section's nineteen keys that passes its test into
+// `record`; fields whose keys fail it are left untouched. When `sources` is
+// given, each stored field is marked with `source`.
+void LoadCardSection(const std::string& file, const std::string& section, CCardRecord& record,
+                     FieldSources* sources = nullptr, FieldSource source = FieldSource::Own);
+
+// Resets `record`, reads the card's section and, when it names a same-as card,
+// that card's section and the card's own section again (one level only).
+// When `sources` is given it tells, per field, where the value came from.
+void LoadMergedCard(const std::string& file, const std::string& name, CCardRecord& record,
+                    FieldSources* sources = nullptr);
+
+// Makes `file` the owner's data file and fills its card list from the entries
+// "1", "2", ... of MODULE_INDEX up to the first missing or empty one, then
+// writes "%d cards loaded" to the status.
+void LoadCardIndex(CardListOwner& owner, const std::string& file);
+
+// The database path in Windows form: the registry's IVI root (or "C:\"), a
+// backslash unless the root ends in one, then "Drivers\tamrix\tamrix.ini".
+std::string LocateDefaultDatabase(const Registry& registry);
+std::string LocateDefaultDatabase();
+
+// LoadCardIndex(LocateDefaultDatabase()).
+void LoadDefaultDatabase(CardListOwner& owner);
+
+inline constexpr const char* kModuleIndexSection = "MODULE_INDEX";
+
+}  // namespace quillmar

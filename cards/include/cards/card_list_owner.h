@@ -1,0 +1,47 @@
+// The state the card operations act on: the dialog owns it in the program, the
+// command-line tool and the tests own it directly.
+#pragma once
+
+#include <string>
+
+#include "cards/card_list.h"
+#include "cards/card_record.h"
+
+namespace quillmar {
+
+// What the owner's user interface does while the operations run.
+class CardListObserver {
+public:
+    virtual ~CardListObserver() = default;
+    virtual void statusChanged(const std::string& text) = 0;  // status field 1032
+    virtual void beginWait() {}                               // wait cursor on
+    virtual void endWait() {}                                 // wait cursor off
+};
+
+struct CardListOwner {
+    CardList cardList;          // control 1001
+    CCardRecord m_record;       // the details record
+    std::string m_strDataFile;  // the file the details view reads
+    int m_nIndex = 1;           // index counter of the last load
+    std::string statusText;     // control 1032
+    CardListObserver* observer = nullptr;
+
+    void setStatus(std::string text);
+};
+
+// Shows the wait cursor for its lifetime.
+class WaitCursor {
+public:
+    explicit WaitCursor(const CardListOwner& owner);
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    CardListObserver* m_observer;
+};
+
+// "%d cards loaded" with the number of entries in the list.
+std::string cardsLoadedText(const CardList& list);
+
+}  // namespace quillmar

@@ -1,0 +1,34 @@
+// Read access to the registry's local-machine hive, behind a small interface so
+// a Windows build can read the real registry. On Linux the one value quillmar
+// reads, SOFTWARE\IVI\IviStandardRootDir, comes from IVI_STANDARD_ROOT_DIR.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // The string value `name` of local-machine key `key`; nullopt when the key
+    // cannot be opened or the value cannot be read.
+    virtual std::optional<std::string> readLocalMachineString(std::string_view key,
+                                                              std::string_view name) const = 0;
+};
+
+// Maps SOFTWARE\IVI\IviStandardRootDir to the environment variable
+// IVI_STANDARD_ROOT_DIR: unset means the key cannot be opened.
+class EnvironmentRegistry : public Registry {
+public:
+    std::optional<std::string> readLocalMachineString(std::string_view key,
+                                                      std::string_view name) const override;
+};
+
+inline constexpr const char* kIviRootEnvironmentVariable = "IVI_STANDARD_ROOT_DIR";
+
+// The registry of this platform.
+const Registry& systemRegistry();
+
+}  // namespace quillmar

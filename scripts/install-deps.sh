@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs whatever of scripts/packages.txt is missing (Debian 12, as root).
+set -eu
+here=$(dirname "$0")
+missing=""
+for pkg in $(grep -v '^#' "$here/packages.txt"); do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
+done
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+fi
