@@ -12,13 +12,18 @@ namespace quillmar {
 
 enum class FieldKind { Text, Number, Integer };
 
+// How a number is held in the database compared with the record.
+enum class ProfileUnit { AsStored, HzToMHz, SecondsToMs };
+
 struct CardField {
     std::string_view profileKey;  // key in a card's database section
     std::string_view csvColumn;   // column of the card table
     FieldKind kind;
-    std::string* (*text)(CCardRecord&);
-    double* (*number)(CCardRecord&);
-    int* (*integer)(CCardRecord&);
+    ProfileUnit unit;
+    // The member holding the value; only the one of `kind` is set.
+    std::string CCardRecord::*text;
+    double CCardRecord::*number;
+    int CCardRecord::*integer;
 };
 
 // The nineteen fields in record order (same_as ... disable_check).
@@ -26,5 +31,12 @@ extern const std::array<CardField, 19> kCardFields;
 
 // The order the database reader reads them in (the profile layout's table).
 extern const std::array<const CardField*, 19> kProfileReadOrder;
+
+// Database value -> record value (Hz -> MHz, s -> ms), and back.
+double toRecordUnits(const CardField& field, double stored);
+double toProfileUnits(const CardField& field, double held);
+
+// The field stored under `profileKey` (exact spelling), or null.
+const CardField* findCardField(std::string_view profileKey);
 
 }  // namespace quillmar

@@ -4,8 +4,8 @@
 #include <string>
 
 struct CCardRecord {
-    std::string sameAs;                      // same_as; empty when none
-    double bandwidth = -1.0;                 // MHz
+    std::string sameAs;       // same_as; empty when none
+    double bandwidth = -1.0;  // MHz
     double characteristicImpedance = -1.0;
     double maxAcVoltage = -1.0;
     double maxDcVoltage = -1.0;
@@ -17,12 +17,12 @@ struct CCardRecord {
     double maxCarryDcPower = -1.0;
     double maxSwitchingAcPower = -1.0;
     double maxSwitchingDcPower = -1.0;
-    double settlingTime = -1.0;              // milliseconds
-    int changeover = -1;                     // -1 unset, 0 no, 1 yes
-    int wireMode = -1;                       // number of wires
+    double settlingTime = -1.0;  // milliseconds
+    int changeover = -1;         // -1 unset, 0 no, 1 yes
+    int wireMode = -1;           // number of wires
     std::string config;
-    int configurable = -1;                   // 0 no, n > 0 the configurable type
-    int disableCheck = -1;                   // -1 unset, 0 no, 1 yes
+    int configurable = -1;  // 0 no, n > 0 the configurable type
+    int disableCheck = -1;  // -1 unset, 0 no, 1 yes
 
     bool operator==(const CCardRecord&) const = default;
 };
@@ -31,4 +31,6 @@ struct CCardRecord {
 void ResetRecord(CCardRecord& record);
 
 // A float rating is present when it is >= 0 (NaN is not).
-inline bool isPresent(double rating) { return rating >= 0.0; }
+inline bool isPresent(double rating) {
+    return rating >= 0.0;
+}

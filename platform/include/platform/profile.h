@@ -24,8 +24,7 @@ int GetPrivateProfileStringA(const char* section, const char* key, const char* d
 
 // The decimal integer at the start of the value (optional sign, digits; 0 when
 // there are none), or `defaultValue` when the key is missing.
-int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
-                          const char* file);
+int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* file);
 
 // Creates the file, section and entry as needed, or replaces the entry's value.
 // A new section goes after the existing ones, a new entry at the end of its

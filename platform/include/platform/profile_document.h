@@ -22,7 +22,7 @@ public:
         bool isEntry = false;
     };
     struct Section {
-        std::string_view name;  // trimmed text between "[" and the last "]"
+        std::string_view name;    // trimmed text between "[" and the last "]"
         std::string_view header;  // the header line as read; empty for the lines before any header
         bool hasHeader = false;
         std::vector<Line> lines;

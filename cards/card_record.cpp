@@ -1,0 +1,5 @@
+#include "cards/card_record.h"
+
+void ResetRecord(CCardRecord& record) {
+    record = CCardRecord{};
+}

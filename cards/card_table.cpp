@@ -1,0 +1,225 @@
+#include "cards/card_table.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "cards/card_fields.h"
+#include "platform/file_io.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+
+namespace quillmar {
+namespace {
+
+// The field accessors take a mutable record; reading through them changes nothing.
+CCardRecord& readable(const CCardRecord& record) { return const_cast<CCardRecord&>(record); }
+
+bool isSameAs(const CardField& field) { return field.profileKey == "same_as"; }
+bool isConfig(const CardField& field) { return field.profileKey == "config"; }
+
+// Shows control characters of a name in a message as escapes, so the message
+// stays one line.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (char c : text) {
+        if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string_view breakKind(std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return "a line break";
+    if (text.find('\0') != std::string_view::npos) return "a NUL character";
+    return {};
+}
+
+std::string formatTableField(const CardField& field, const CCardRecord& record) {
+    CCardRecord& r = readable(record);
+    switch (field.kind) {
+        case FieldKind::Text: {
+            const std::string& text = *field.text(r);
+            if (isConfig(field)) return "'" + text;
+            return text;
+        }
+        case FieldKind::Number: {
+            const double value = *field.number(r);
+            if (field.profileKey == "bandwidth") return formatExponent(value);
+            if (field.profileKey == "settling_time") return formatFixed(value, 5, 1);
+            return formatFixed(value, 5, 2);
+        }
+        case FieldKind::Integer:
+            return formatInt(*field.integer(r));
+    }
+    return {};
+}
+
+// The fields of a row as strtok hands them out: split at every comma and
+// blank, a run of them counting as one separator.
+class RowFields {
+public:
+    explicit RowFields(std::string_view row) : m_rest(row) {}
+
+    std::optional<std::string_view> next() {
+        const auto start = m_rest.find_first_not_of(kSeparators);
+        if (start == std::string_view::npos) {
+            m_rest = {};
+            return std::nullopt;
+        }
+        m_rest.remove_prefix(start);
+        const auto end = m_rest.find_first_of(kSeparators);
+        const std::string_view field = m_rest.substr(0, end);
+        m_rest.remove_prefix(end == std::string_view::npos ? m_rest.size() : end);
+        return field;
+    }
+
+private:
+    static constexpr std::string_view kSeparators = ", \n";
+    std::string_view m_rest;
+};
+
+// The float read, truncated toward zero; values beyond the int range saturate.
+int truncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+CardEntry parseRow(std::string_view row) {
+    auto record = std::make_unique<CCardRecord>();
+    ResetRecord(*record);
+    RowFields fields(row);
+    std::string name(fields.next().value_or(std::string_view{}));
+    // Fields the row does not reach stay unset.
+    for (const CardField& field : kCardFields) {
+        const auto text = fields.next();
+        if (!text) break;
+        switch (field.kind) {
+            case FieldKind::Text:
+                *field.text(*record) = std::string(isConfig(field) ? text->substr(1) : *text);
+                break;
+            case FieldKind::Number:
+                *field.number(*record) = parseDouble(*text);
+                break;
+            case FieldKind::Integer:
+                *field.integer(*record) = truncateToInt(parseDouble(*text));
+                break;
+        }
+    }
+    return CardEntry{std::move(name), std::move(record)};
+}
+
+bool beginsWithRowDigit(std::string_view line) {
+    return !line.empty() && line.front() >= '4' && line.front() <= '6';
+}
+
+}  // namespace
+
+std::string findUnwritableCard(const CardList& list) {
+    for (const CardEntry& entry : list) {
+        if (!entry.record) continue;
+        std::string_view kind = breakKind(entry.name);
+        std::string_view where = "name";
+        for (const CardField& field : kCardFields) {
+            if (!kind.empty()) break;
+            if (field.kind != FieldKind::Text) continue;
+            kind = breakKind(*field.text(*entry.record));
+            where = field.profileKey;
+        }
+        if (!kind.empty()) {
+            return "card \"" + printable(entry.name) + "\" holds " + std::string(kind) + " in its " +
+                   std::string(where);
+        }
+    }
+    return {};
+}
+
+std::string formatCardTableRow(std::string_view name, const CCardRecord& record) {
+    std::string row(name);
+    for (const CardField& field : kCardFields) {
+        row += ',';
+        row += formatTableField(field, record);
+    }
+    return row;
+}
+
+std::vector<CardEntry> parseCardTable(std::string_view text) {
+    std::vector<CardEntry> rows;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        // Text-mode reading: a CR LF ends the line and is not part of it.
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        // A line read as a C string ends at its first NUL.
+        line = line.substr(0, line.find('\0'));
+        if (beginsWithRowDigit(line)) rows.push_back(parseRow(line));
+    }
+    return rows;
+}
+
+SaveResult SaveCardTable(CardList& list, const std::string& path) {
+    if (std::string problem = findUnwritableCard(list); !problem.empty()) {
+        return SaveResult::failure("cannot write " + path + ": " + problem);
+    }
+    std::string bytes(kCardTableHeader);
+    bytes += "\r\n";
+    for (const CardEntry& entry : list) {
+        if (!entry.record) continue;
+        // An empty field would vanish on reading and shift every later one.
+        if (entry.record->sameAs.empty()) entry.record->sameAs = "-";
+        bytes += formatCardTableRow(entry.name, *entry.record);
+        bytes += "\r\n";
+    }
+    if (std::string error = writeFileAtomic(toNativePath(path), bytes); !error.empty()) {
+        return SaveResult::failure(std::move(error));
+    }
+    return {};
+}
+
+void LoadCardTable(CardListOwner& owner, const std::string& path) {
+    if (auto bytes = readWholeFile(toNativePath(path))) {
+        owner.cardList.addAll(parseCardTable(*bytes));
+    }
+    owner.setStatus(cardsLoadedText(owner.cardList));
+}
+
+std::vector<CardWarning> cardTableLimits(const CardList& list) {
+    std::vector<CardWarning> warnings;
+    for (const CardEntry& entry : list) {
+        if (!entry.record) continue;
+        std::string problems;
+        const auto add = [&](std::string problem) {
+            if (!problems.empty()) problems += "; ";
+            problems += problem;
+        };
+        if (!beginsWithRowDigit(entry.name)) {
+            add("the name does not begin with 4, 5 or 6, so the row is not read back");
+        }
+        if (entry.name.find_first_of(", ") != std::string::npos) {
+            add("the name holds a comma or blank, which splits it on reading");
+        }
+        for (const CardField& field : kCardFields) {
+            if (field.kind != FieldKind::Text) continue;
+            if (field.text(*entry.record)->find_first_of(", ") != std::string::npos) {
+                add(std::string(field.csvColumn) +
+                    " holds a comma or blank, which splits it on reading");
+            }
+        }
+        if (!problems.empty()) warnings.push_back({entry.name, std::move(problems)});
+    }
+    return warnings;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,23 @@
+#include "platform/paths.h"
+
+namespace quillmar {
+
+std::string toNativePath(std::string_view path) {
+#ifdef _WIN32
+    return std::string(path);
+#else
+    std::string native(path);
+    const bool hasDrive =
+        native.size() >= 2 && native[1] == ':' &&
+        ((native[0] >= 'A' && native[0] <= 'Z') || (native[0] >= 'a' && native[0] <= 'z'));
+    if (hasDrive) native.replace(0, 2, "/");
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    // "C:\x" became "//x": one root is enough.
+    if (hasDrive && native.size() >= 2 && native[1] == '/') native.erase(0, 1);
+    return native;
+#endif
+}
+
+}  // namespace quillmar

@@ -1,0 +1,20 @@
+#include "platform/registry.h"
+
+#include <cstdlib>
+
+namespace quillmar {
+
+std::optional<std::string> EnvironmentRegistry::readLocalMachineString(
+    std::string_view key, std::string_view name) const {
+    if (key != "SOFTWARE\\IVI" || name != "IviStandardRootDir") return std::nullopt;
+    const char* value = std::getenv(kIviRootEnvironmentVariable);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+const Registry& systemRegistry() {
+    static const EnvironmentRegistry registry;
+    return registry;
+}
+
+}  // namespace quillmar
