@@ -12,11 +12,9 @@
 namespace quillmar {
 namespace {
 
-// The field accessors take a mutable record; reading through them changes nothing.
-CCardRecord& readable(const CCardRecord& record) { return const_cast<CCardRecord&>(record); }
-
-bool isSameAs(const CardField& field) { return field.profileKey == "same_as"; }
-bool isConfig(const CardField& field) { return field.profileKey == "config"; }
+bool isConfig(const CardField& field) {
+    return field.profileKey == "config";
+}
 
 // Shows control characters of a name in a message as escapes, so the message
 // stays one line.
@@ -43,21 +41,20 @@ std::string_view breakKind(std::string_view text) {
 }
 
 std::string formatTableField(const CardField& field, const CCardRecord& record) {
-    CCardRecord& r = readable(record);
     switch (field.kind) {
         case FieldKind::Text: {
-            const std::string& text = *field.text(r);
+            const std::string& text = record.*field.text;
             if (isConfig(field)) return "'" + text;
             return text;
         }
         case FieldKind::Number: {
-            const double value = *field.number(r);
-            if (field.profileKey == "bandwidth") return formatExponent(value);
-            if (field.profileKey == "settling_time") return formatFixed(value, 5, 1);
+            const double value = record.*field.number;
+            if (field.csvColumn == "BandW") return formatExponent(value);
+            if (field.csvColumn == "Time") return formatFixed(value, 5, 1);
             return formatFixed(value, 5, 2);
         }
         case FieldKind::Integer:
-            return formatInt(*field.integer(r));
+            return formatInt(record.*field.integer);
     }
     return {};
 }
@@ -105,13 +102,13 @@ CardEntry parseRow(std::string_view row) {
         if (!text) break;
         switch (field.kind) {
             case FieldKind::Text:
-                *field.text(*record) = std::string(isConfig(field) ? text->substr(1) : *text);
+                (*record).*field.text = std::string(isConfig(field) ? text->substr(1) : *text);
                 break;
             case FieldKind::Number:
-                *field.number(*record) = parseDouble(*text);
+                (*record).*field.number = parseDouble(*text);
                 break;
             case FieldKind::Integer:
-                *field.integer(*record) = truncateToInt(parseDouble(*text));
+                (*record).*field.integer = truncateToInt(parseDouble(*text));
                 break;
         }
     }
@@ -132,12 +129,12 @@ std::string findUnwritableCard(const CardList& list) {
         for (const CardField& field : kCardFields) {
             if (!kind.empty()) break;
             if (field.kind != FieldKind::Text) continue;
-            kind = breakKind(*field.text(*entry.record));
+            kind = breakKind((*entry.record).*field.text);
             where = field.profileKey;
         }
         if (!kind.empty()) {
-            return "card \"" + printable(entry.name) + "\" holds " + std::string(kind) + " in its " +
-                   std::string(where);
+            return "card \"" + printable(entry.name) + "\" holds " + std::string(kind) +
+                   " in its " + std::string(where);
         }
     }
     return {};
@@ -212,7 +209,7 @@ std::vector<CardWarning> cardTableLimits(const CardList& list) {
         }
         for (const CardField& field : kCardFields) {
             if (field.kind != FieldKind::Text) continue;
-            if (field.text(*entry.record)->find_first_of(", ") != std::string::npos) {
+            if (((*entry.record).*field.text).find_first_of(", ") != std::string::npos) {
                 add(std::string(field.csvColumn) +
                     " holds a comma or blank, which splits it on reading");
             }

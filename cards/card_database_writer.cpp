@@ -1,0 +1,259 @@
+#include "cards/card_database_writer.h"
+
+#include <array>
+#include <ctime>
+#include <optional>
+#include <unordered_map>
+
+#include "cards/card_database_reader.h"
+#include "cards/card_fields.h"
+#include "platform/file_io.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+namespace quillmar {
+namespace {
+
+// The order a card's entries are written in, which differs from the record's.
+constexpr std::array<std::string_view, 19> kWriteOrder = {
+    "same_as",
+    "bandwidth",
+    "characteristic_impedance",
+    "max_ac_voltage",
+    "max_dc_voltage",
+    "max_carry_ac_current",
+    "max_carry_dc_current",
+    "max_switching_ac_current",
+    "max_switching_dc_current",
+    "max_carry_ac_power",
+    "max_carry_dc_power",
+    "max_switching_ac_power",
+    "max_switching_dc_power",
+    "settling_time",
+    "changeover",
+    "configurable",
+    "disable_check",
+    "wire_mode",
+    "config",
+};
+
+const std::array<const CardField*, 19>& fieldsInWriteOrder() {
+    static const auto fields = [] {
+        std::array<const CardField*, 19> ordered{};
+        for (std::size_t i = 0; i < kWriteOrder.size(); ++i) {
+            ordered[i] = findCardField(kWriteOrder[i]);
+        }
+        return ordered;
+    }();
+    return fields;
+}
+
+// The value a database holds for the field, or nullopt when it is left out.
+std::optional<std::string> databaseValue(const CardField& field, const CCardRecord& record) {
+    const std::string_view key = field.profileKey;
+    switch (field.kind) {
+        case FieldKind::Text: {
+            const std::string& text = record.*field.text;
+            // "-" is the table's placeholder for no same-as: never written.
+            const std::size_t shortest = key == "same_as" ? 2 : 1;
+            if (text.size() < shortest) return std::nullopt;
+            return text;
+        }
+        case FieldKind::Number: {
+            const double value = record.*field.number;
+            if (!isPresent(value)) return std::nullopt;
+            const double stored = toProfileUnits(field, value);
+            if (field.unit == ProfileUnit::HzToMHz) return formatExponent(stored);
+            if (field.unit == ProfileUnit::SecondsToMs) return formatFixed(stored, 5, 4);
+            return formatFixed(stored, 5, 2);
+        }
+        case FieldKind::Integer: {
+            const int value = record.*field.integer;
+            const bool written = key == "changeover" ? value >= 0 : value > 0;
+            if (!written) return std::nullopt;
+            return formatInt(value);
+        }
+    }
+    return std::nullopt;
+}
+
+void writeCardSection(const std::string& name, const CCardRecord& record, const char* file) {
+    for (const CardField* field : fieldsInWriteOrder()) {
+        if (const auto value = databaseValue(*field, record)) {
+            const std::string key(field->profileKey);
+            WritePrivateProfileStringA(name.c_str(), key.c_str(), value->c_str(), file);
+        }
+    }
+}
+
+bool hasBlankEdge(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    return !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
+// Values read from a database are cut to this many characters.
+constexpr std::size_t kReadableLength = 99;
+
+}  // namespace
+
+std::string intermediatePath(const std::string& target) {
+    return target + "x";
+}
+
+SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
+    if (std::string problem = findUnwritableCard(owner.cardList); !problem.empty()) {
+        return SaveResult::failure("cannot write " + target + ": " + problem);
+    }
+    const std::string intermediate = intermediatePath(target);
+    owner.m_strDataFile = intermediate;
+    if (owner.cardList.empty()) return {};
+
+    WaitCursor wait(owner);
+    // A model left from an earlier save would bring its deleted cards back.
+    profile::reset(intermediate);
+    const char* file = intermediate.c_str();
+    const std::string date = FormatLocalDate();
+    WritePrivateProfileStringA(kIdentificationSection, "mfg_id", "KORVANDEL,40", file);
+    WritePrivateProfileStringA(kIdentificationSection, "mfg_no", "10B5", file);
+    WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
+    WritePrivateProfileStringA(kIdentificationSection, "file_format_version", "1.1", file);
+
+    // Numbered over the cards written: a gap would end the reader's index load.
+    long long number = 0;
+    for (const CardEntry& entry : owner.cardList) {
+        if (!entry.record) continue;
+        ++number;
+        WritePrivateProfileStringA(kModuleIndexSection, formatInt(number).c_str(),
+                                   entry.name.c_str(), file);
+        writeCardSection(entry.name, *entry.record, file);
+    }
+    if (std::string error = profile::flush(intermediate); !error.empty()) {
+        return SaveResult::failure(std::move(error));
+    }
+    return ReformatProfileFile(intermediate, target);
+}
+
+std::string reformatProfileText(std::string_view source) {
+    std::string text;
+    text.reserve(source.size() + source.size() / 8 + 2);
+    while (!source.empty()) {
+        const auto end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        // The profile service writes no empty line: the copy ends at the first.
+        if (line.empty()) break;
+        if (line.front() == '[') {
+            // A header stays as it is: a card name may hold "=".
+            text += "\r\n";
+            text += line;
+        } else if (const auto equals = line.find('='); equals != std::string_view::npos) {
+            text += line.substr(0, equals);
+            text += " = ";
+            text += line.substr(equals + 1);
+        } else {
+            text += line;
+        }
+        text += "\r\n";
+    }
+    // The line written for the final, empty read.
+    text += "\r\n";
+    return text;
+}
+
+SaveResult ReformatProfileFile(const std::string& source, const std::string& target) {
+    const auto bytes = readWholeFile(toNativePath(source));
+    const std::string text = reformatProfileText(bytes ? std::string_view(*bytes) : "");
+    if (std::string error = writeFileAtomic(toNativePath(target), text); !error.empty()) {
+        return SaveResult::failure(std::move(error));
+    }
+    return {};
+}
+
+std::string FormatLocalDate() {
+    const std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1)) return {};
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &now) != 0) return {};
+#else
+    if (localtime_r(&now, &local) == nullptr) return {};
+#endif
+    char buffer[128];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    if (length == 0) return {};
+    return std::string(buffer, length);
+}
+
+std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
+    std::vector<CardWarning> warnings;
+    std::unordered_map<std::string, const std::string*> sections;  // lowered name -> first card
+    for (const CardEntry& entry : list) {
+        if (!entry.record) continue;
+        std::string problems;
+        const auto add = [&](std::string problem) {
+            if (!problems.empty()) problems += "; ";
+            problems += problem;
+        };
+        const std::string& name = entry.name;
+        if (name.empty()) {
+            add("an empty name ends the index on reading");
+        } else if (hasBlankEdge(name)) {
+            add("blanks at either end of the name are dropped on reading");
+        }
+        if (name.size() > kReadableLength) {
+            add("the name is cut to 99 characters on reading");
+        }
+        const auto [first, added] = sections.emplace(lowerAscii(name), &name);
+        if (!added) {
+            add("shares its section with card \"" + *first->second +
+                "\" (letter case is ignored), so their values mix");
+        }
+        for (const CardField& field : kCardFields) {
+            const std::string key(field.profileKey);
+            switch (field.kind) {
+                case FieldKind::Text: {
+                    const std::string& text = (*entry.record).*field.text;
+                    if (key == "same_as" && text.size() == 1 && text != "-") {
+                        add("a one-character same_as is not written");
+                    }
+                    if (hasBlankEdge(text)) {
+                        add("blanks at either end of " + key + " are dropped on reading");
+                    }
+                    if (text.size() > kReadableLength) {
+                        add(key + " is cut to 99 characters on reading");
+                    }
+                    break;
+                }
+                case FieldKind::Number: {
+                    const double value = (*entry.record).*field.number;
+                    if (!isPresent(value) && value != -1.0) {
+                        add(key + " " + formatFixed(value, 0, 2) + " is not written");
+                    }
+                    break;
+                }
+                case FieldKind::Integer: {
+                    // 0 means "no", which the database says by leaving the key out.
+                    const int value = (*entry.record).*field.integer;
+                    if (value < -1) add(key + " " + formatInt(value) + " is not written");
+                    break;
+                }
+            }
+        }
+        if (!problems.empty()) warnings.push_back({name, std::move(problems)});
+    }
+    return warnings;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,60 @@
+// Writing the card list as a card database: every entry goes through the
+// profile service into an intermediate file beside the target, which is then
+// copied into the target with " = " in its entry lines and an empty line
+// before each section header, as the driver's own files have them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cards/card_list.h"
+#include "cards/card_list_owner.h"
+#include "cards/card_table.h"
+
+namespace quillmar {
+
+inline constexpr const char* kIdentificationSection = "IDENTIFICATION";
+
+// The intermediate file of a save into `target`: the target's name with "x"
+// appended (cards.ini gives cards.inix).
+std::string intermediatePath(const std::string& target);
+
+// Saves the owner's card list as a database into `target`.
+//  - Fails, writing and changing nothing, when findUnwritableCard finds a card.
+//  - Otherwise the owner's data file becomes the intermediate file; with an
+//    empty list nothing else happens and no file is written.
+//  - Under the wait cursor, the intermediate file is started empty and
+//    receives the identification section, the index entries 1..n numbered
+//    over the cards written, and each card's section; entries without a record
+//    are skipped. It stays on disk: the details view reads from it.
+//  - ReformatProfileFile(intermediate, target) writes the target.
+// A failure to write either file is returned with the file and the reason; the
+// target is then as it was before.
+SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target);
+
+// The reformatted text of a profile file: lines up to the first empty one (or
+// the end), each followed by CR LF; a line that begins with "[" is preceded by
+// an empty line and copied unchanged; any other line holding "=" gets " = "
+// in place of its first "=". One empty line ends the text. Lines end at LF
+// (a CR before it is dropped) and may be of any length.
+std::string reformatProfileText(std::string_view source);
+
+// Writes reformatProfileText of the file `source` into `target`, replacing it
+// atomically. A source that cannot be read counts as empty (the target then
+// holds one empty line). Fails with the file and the reason when the target
+// cannot be written.
+SaveResult ReformatProfileFile(const std::string& source, const std::string& target);
+
+// Today's local date as "%Y-%m-%d"; empty when it cannot be formatted.
+std::string FormatLocalDate();
+
+// Per card with a record, what a database written by SaveCardDatabase and read
+// back by the database reader loses: names that the index cannot hold (empty,
+// blank at either end, longer than 99 characters) or that share a section with
+// an earlier card (letter case ignored); same-as and configuration texts that
+// read back differently (a one-character same-as is never written; blanks at
+// either end are dropped; more than 99 characters are cut).
+std::vector<CardWarning> cardDatabaseLimits(const CardList& list);
+
+}  // namespace quillmar
