@@ -64,13 +64,8 @@ std::string roundedDigits(double magnitude, std::chars_format format, int precis
     if (roundUp && incrementDigits(text)) {
         text.insert(text.begin(), '1');
         if (format == std::chars_format::scientific) {
-            // "9.99e+00" rounded to "10.0": renormalise to "1.00e+01".
-            text.erase(text.begin() + 1);
-            if (precision > 0) {
-                text.erase(text.find('.'), 1);
-                text.insert(1, ".");
-                text.pop_back();
-            }
+            // "9.99e+00" rounded up to "10.0": the mantissa is exactly 1.
+            text = precision > 0 ? "1." + std::string(precision, '0') : "1";
             int e = 0;
             std::from_chars(exponent.data() + 2, exponent.data() + exponent.size(), e);
             e = (exponent[1] == '-' ? -e : e) + 1;

@@ -30,9 +30,10 @@ public:
         std::atexit([] { instance().flushAll(); });
     }
 
+    // Never destroyed, so the exit-time flush can still reach it.
     static Cache& instance() {
-        static Cache cache;
-        return cache;
+        static Cache* cache = new Cache;
+        return *cache;
     }
 
     std::shared_ptr<ProfileDocument> document(const std::string& file) {

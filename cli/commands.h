@@ -1,0 +1,20 @@
+// The commands of quillmar-cli. Each registers itself on the application; a
+// command that fails throws CLI::RuntimeError with its exit status after
+// printing its message to stderr.
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace quillmar::cli {
+
+// locate, list, show
+void addCardCommands(CLI::App& app);
+
+// The database named by --db, or the located default one.
+std::string databaseOrDefault(const std::string& db);
+
+}  // namespace quillmar::cli

@@ -1,0 +1,29 @@
+// quillmar-cli: the card database of the tamrix switch driver, for scripts.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Shows and converts the card database of the tamrix switch driver.",
+                 "quillmar-cli"};
+    app.require_subcommand(1, 1);
+    app.failure_message(CLI::FailureMessage::help);
+
+    quillmar::cli::addCardCommands(app);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code();  // a command's own failure, already reported
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);  // prints the message and the usage to stderr
+        return 2;
+    }
+    return 0;
+}

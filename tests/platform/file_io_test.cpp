@@ -1,0 +1,52 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "temp_dir.h"
+
+namespace quillmar {
+namespace {
+
+using quillmar::testing::readBytes;
+using quillmar::testing::TempDir;
+
+TEST(ReadWholeFile, ReadsRegularFilesOnly) {
+    TempDir dir;
+    EXPECT_EQ(readWholeFile(dir.write("a.ini", "x\r\ny")), "x\r\ny");
+    std::string error;
+    EXPECT_EQ(readWholeFile(dir.file("missing"), &error), std::nullopt);
+    EXPECT_NE(error.find("missing"), std::string::npos);
+    EXPECT_EQ(readWholeFile(dir.path().string(), &error), std::nullopt);
+    // A FIFO without a writer must not block the reader.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(readWholeFile(fifo, &error), std::nullopt);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos);
+}
+
+TEST(WriteFileAtomic, ReplacesTheFileOrLeavesItIntact) {
+    TempDir dir;
+    const std::string target = dir.write("cards.ini", "old");
+    EXPECT_EQ(writeFileAtomic(target, "new\r\n"), "");
+    EXPECT_EQ(readBytes(target), "new\r\n");
+
+    setWriteFaultForTesting([](const std::string&) { return ENOSPC; });
+    const std::string error = writeFileAtomic(target, "lost");
+    setWriteFaultForTesting(nullptr);
+    EXPECT_EQ(error, "cannot write " + target + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(readBytes(target), "new\r\n");
+
+    EXPECT_NE(writeFileAtomic(dir.file("no/such/dir/x.ini"), "x"), "");
+    EXPECT_NE(writeFileAtomic(dir.path().string(), "x"), "");  // a directory is never replaced
+    // Nothing but the target is left behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+}  // namespace quillmar

@@ -1,0 +1,101 @@
+#include "platform/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quillmar {
+namespace {
+
+struct ParseCase {
+    const char* text;
+    double expected;
+};
+
+// Reads like the C runtime's atof, whatever the locale.
+TEST(ParseDouble, ReadsTheLongestDecimalOrExponentForm) {
+    const ParseCase cases[] = {
+        {"12", 12},        {" 12", 12},       {"\t-1.5", -1.5},  {"+3", 3},
+        {"1.5", 1.5},      {"1,5", 1},        {".5", 0.5},       {"5.", 5},
+        {"1e3", 1000},     {"1E-3", 0.001},   {"1e", 1},         {"1e+", 1},
+        {"2.5e9", 2.5e9},  {"12abc", 12},     {"abc", 0},        {"", 0},
+        {"-", 0},          {".", 0},          {"0x1A", 0},       {"inf", 0},
+        {"nan", 0},        {"-0", 0},         {"1e-999", 0},     {"0.0005", 0.0005},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseDouble(c.text), c.expected);
+    }
+    EXPECT_TRUE(std::signbit(parseDouble("-0")));
+    EXPECT_EQ(parseDouble("1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parseDouble("-1e999"), -std::numeric_limits<double>::infinity());
+}
+
+TEST(ParseLeadingInt, ReadsSignAndDigitsOnly) {
+    EXPECT_EQ(parseLeadingInt("42"), 42);
+    EXPECT_EQ(parseLeadingInt(" -7x"), -7);
+    EXPECT_EQ(parseLeadingInt("1.9"), 1);
+    EXPECT_EQ(parseLeadingInt("abc"), 0);
+    EXPECT_EQ(parseLeadingInt(""), 0);
+    EXPECT_EQ(parseLeadingInt("99999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ(parseLeadingInt("-99999999999"), std::numeric_limits<int>::min());
+}
+
+struct FixedCase {
+    double value;
+    int width;
+    int precision;
+    const char* expected;
+};
+
+// Halves round away from zero from the exact binary value, as the original
+// runtime does; glibc's printf would give "   12", " 0.12" and "0.2" here.
+TEST(FormatFixed, RoundsHalvesAwayFromZeroAndPads) {
+    const FixedCase cases[] = {
+        {12.5, 5, 0, "   13"},   {0.125, 5, 2, " 0.13"},   {0.25, 3, 1, "0.3"},
+        {50, 5, 0, "   50"},     {1.5, 5, 2, " 1.50"},     {0.5, 5, 1, "  0.5"},
+        {-1, 5, 1, " -1.0"},     {-1, 5, 2, "-1.00"},      {0.0005, 5, 4, "0.0005"},
+        {2.675, 5, 2, " 2.67"},  // 2.675 is stored just below the half
+        {0.15, 3, 1, "0.1"},     // likewise 0.1499999...
+        {0.35, 3, 1, "0.3"},     {999.96, 3, 1, "1000.0"}, {9.995, 5, 2, " 9.99"},
+        {9.9999, 5, 2, "10.00"}, {-2.5, 5, 0, "   -3"},  {0, 5, 2, " 0.00"},
+        {-0.0, 5, 2, "-0.00"},   {123456.0, 3, 1, "123456.0"}, {1e22, 1, 0, "10000000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(formatFixed(c.value, c.width, c.precision), c.expected);
+    }
+}
+
+TEST(FormatFixed, NonFiniteValues) {
+    EXPECT_EQ(formatFixed(std::numeric_limits<double>::infinity(), 5, 2), "  inf");
+    EXPECT_EQ(formatFixed(-std::numeric_limits<double>::infinity(), 5, 2), " -inf");
+    EXPECT_EQ(formatFixed(std::nan(""), 5, 2), "  nan");
+}
+
+TEST(FormatExponent, SixDecimalsAndAThreeDigitExponent) {
+    const std::pair<double, const char*> cases[] = {
+        {2.5e9, "2.500000e+009"},   {2500, "2.500000e+003"},   {1e-10, "1.000000e-010"},
+        {0, "0.000000e+000"},       {-1, "-1.000000e+000"},    {1e100, "1.000000e+100"},
+        {1e-300, "1.000000e-300"},  {9.99999999, "1.000000e+001"},  // carries into the exponent
+        {1.0000015, "1.000001e+000"},  // stored below the half
+        {1234568.5, "1.234569e+006"},  // an exact tie goes away from zero
+        {123456789, "1.234568e+008"},  {0.5, "5.000000e-001"},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(formatExponent(value), expected);
+    }
+}
+
+TEST(FormatInteger, DecimalAndHex) {
+    EXPECT_EQ(formatInt(-1), "-1");
+    EXPECT_EQ(formatInt(42), "42");
+    EXPECT_EQ(formatHex(0), "0");
+    EXPECT_EQ(formatHex(0x1a2b), "1a2b");
+    EXPECT_EQ(formatHex(-1074135039), "bffa0001");
+}
+
+}  // namespace
+}  // namespace quillmar
