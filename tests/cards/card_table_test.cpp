@@ -346,8 +346,8 @@ std::vector<ReadCase> readCases() {
              EXPECT_EQ(rows[1].record->bandwidth, 2);
          }},
         // The original stops at a line of 1000 characters and drops every later row.
-        {"rows_of_any_length", "40-1,-,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,'" + std::string(5000, 'x') +
-                                   "\r\n40-2,-,2\r\n",
+        {"rows_of_any_length",
+         "40-1,-,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,'" + std::string(5000, 'x') + "\r\n40-2,-,2\r\n",
          [](const auto& rows) {
              ASSERT_EQ(rows.size(), 2u);
              EXPECT_EQ(rows[0].record->config, std::string(5000, 'x'));
@@ -418,8 +418,7 @@ TEST_F(CardTableTest, FailedWriteLeavesThePreviousTableAndSaysWhy) {
     CardList list = smallList();
     const SaveResult result = SaveCardTable(list, path("cards.csv"));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error,
-              "cannot write " + path("cards.csv") + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(result.error, "cannot write " + path("cards.csv") + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(readBytes(path("cards.csv")), "previous\r\n");
 }
 
@@ -438,7 +437,7 @@ TEST(CardTableLimits, NamesWhatATableCannotCarry) {
     texts->config = "two words";
     list.add("40-2", std::move(texts));
     list.add("A-1", unsetRecord());
-    list.add("1 x");     // no record: not written
+    list.add("1 x");  // no record: not written
     list.add("7 1", unsetRecord());
 
     const std::vector<CardWarning> warnings = cardTableLimits(list);

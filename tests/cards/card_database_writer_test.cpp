@@ -1,0 +1,554 @@
+#include "cards/card_database_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cards/card_database_reader.h"
+#include "cards/card_table.h"
+#include "platform/file_io.h"
+#include "platform/profile.h"
+
+namespace quillmar {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string fixture(const std::string& name) {
+    return readBytes(fs::path(QUILLMAR_TEST_DATA_DIR) / name);
+}
+
+std::unique_ptr<CCardRecord> unsetRecord() {
+    auto record = std::make_unique<CCardRecord>();
+    ResetRecord(*record);
+    return record;
+}
+
+class DatabaseWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() /
+                ("quillmar-writer-" + std::string(info->test_suite_name()) + "-" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        profile::dropCache();
+    }
+    void TearDown() override {
+        setWriteFaultForTesting(nullptr);
+        profile::dropCache();
+        fs::remove_all(m_dir);
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    // The section of `card` in the written target, from its header line to the
+    // empty line before the next header.
+    std::string sectionText(const std::string& target, const std::string& card) const {
+        const std::string bytes = readBytes(target);
+        const auto start = bytes.find("\r\n[" + card + "]\r\n");
+        if (start == std::string::npos) return {};
+        return bytes.substr(start + 2, bytes.find("\r\n\r\n", start + 2) + 2 - (start + 2));
+    }
+
+    fs::path m_dir;
+};
+
+// The cards of writer_small.ini.
+void fillSmallList(CardList& list) {
+    auto full = unsetRecord();
+    full->sameAs = "-";  // as the table writer leaves it: never written
+    full->bandwidth = 2500;
+    full->characteristicImpedance = 50;
+    full->maxAcVoltage = 0.5;
+    full->maxDcVoltage = 220;
+    full->maxCarryAcCurrent = 2;
+    full->maxCarryDcCurrent = 2;
+    full->maxSwitchingAcCurrent = 1;
+    full->maxSwitchingDcCurrent = 1;
+    full->maxCarryAcPower = 60;
+    full->maxCarryDcPower = 60;
+    full->maxSwitchingAcPower = 30;
+    full->maxSwitchingDcPower = 30.125;
+    full->settlingTime = 0.5;
+    full->changeover = 1;
+    full->wireMode = 2;
+    full->config = "4x8";
+    full->configurable = 0;
+    full->disableCheck = 1;
+    list.add("40-110-021", std::move(full));
+
+    auto sameAs = unsetRecord();
+    sameAs->sameAs = "40-110-021";
+    sameAs->maxAcVoltage = 1.5;
+    sameAs->changeover = 0;
+    sameAs->configurable = 0;
+    sameAs->wireMode = 0;
+    sameAs->disableCheck = 0;
+    list.add("40-110-022", std::move(sameAs));
+
+    list.add("50-200-001");  // from a database index: no record, skipped
+
+    auto other = unsetRecord();
+    other->bandwidth = 0.15;
+    other->settlingTime = 3;
+    other->config = "2x(1x16)";
+    other->configurable = 3;
+    list.add("60-300-100", std::move(other));
+}
+
+// Replaces the value of the target's date line with the fixtures' date, after
+// checking that it is the local date of the save.
+std::string withFixtureDate(std::string bytes, const std::string& before,
+                            const std::string& after) {
+    const std::string key = "\r\ndate = ";
+    const auto start = bytes.find(key);
+    if (start == std::string::npos) return bytes;
+    const auto valueStart = start + key.size();
+    const auto valueEnd = bytes.find("\r\n", valueStart);
+    const std::string date = bytes.substr(valueStart, valueEnd - valueStart);
+    EXPECT_TRUE(date == before || date == after) << date;
+    bytes.replace(valueStart, valueEnd - valueStart, "2000-01-01");
+    return bytes;
+}
+
+TEST_F(DatabaseWriterTest, WritesTheGoldenBytes) {
+    CardListOwner owner;
+    fillSmallList(owner.cardList);
+    const std::string before = FormatLocalDate();
+    const SaveResult result = SaveCardDatabase(owner, path("cards.ini"));
+    const std::string after = FormatLocalDate();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(withFixtureDate(readBytes(path("cards.ini")), before, after),
+              fixture("writer_small.ini"));
+    EXPECT_EQ(owner.m_strDataFile, path("cards.inix"));
+}
+
+// The intermediate file stays: the details view reads from it after the save.
+TEST_F(DatabaseWriterTest, IntermediateFileStaysAndReadsLikeTheTarget) {
+    CardListOwner owner;
+    fillSmallList(owner.cardList);
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+    ASSERT_TRUE(fs::exists(path("cards.inix")));
+    const std::string intermediate = readBytes(path("cards.inix"));
+    EXPECT_NE(intermediate.find("[MODULE_INDEX]\r\n1=40-110-021\r\n"), std::string::npos);
+    EXPECT_EQ(intermediate.find("\r\n\r\n"), std::string::npos);  // no empty line
+
+    profile::dropCache();
+    CCardRecord fromIntermediate;
+    CCardRecord fromTarget;
+    LoadMergedCard(path("cards.inix"), "40-110-022", fromIntermediate);
+    LoadMergedCard(path("cards.ini"), "40-110-022", fromTarget);
+    EXPECT_EQ(fromIntermediate, fromTarget);
+}
+
+struct EntryCase {
+    const char* name;
+    void (*set)(CCardRecord&);
+    const char* expectedLine;  // in the card's section; null when nothing is written
+    const char* absentKey;     // a key that must not be written
+};
+
+// Which values a card's section holds, and how they are written.
+TEST_F(DatabaseWriterTest, WritesEntriesByTheirRules) {
+    const EntryCase cases[] = {
+        {"same_as_dash_not_written", [](CCardRecord& r) { r.sameAs = "-"; }, nullptr, "same_as"},
+        {"same_as_one_character_not_written", [](CCardRecord& r) { r.sameAs = "B"; }, nullptr,
+         "same_as"},
+        {"same_as_written", [](CCardRecord& r) { r.sameAs = "B2"; }, "same_as = B2", nullptr},
+        {"changeover_zero_written", [](CCardRecord& r) { r.changeover = 0; }, "changeover = 0",
+         nullptr},
+        {"configurable_zero_not_written", [](CCardRecord& r) { r.configurable = 0; }, nullptr,
+         "configurable"},
+        {"disable_check_zero_not_written", [](CCardRecord& r) { r.disableCheck = 0; }, nullptr,
+         "disable_check"},
+        {"wire_mode_zero_not_written", [](CCardRecord& r) { r.wireMode = 0; }, nullptr,
+         "wire_mode"},
+        {"wire_mode_written", [](CCardRecord& r) { r.wireMode = 4; }, "wire_mode = 4", nullptr},
+        {"bandwidth_in_hz", [](CCardRecord& r) { r.bandwidth = 2500; }, "bandwidth = 2.500000e+009",
+         nullptr},
+        {"bandwidth_zero_is_present", [](CCardRecord& r) { r.bandwidth = 0; },
+         "bandwidth = 0.000000e+000", nullptr},
+        {"settling_time_in_seconds", [](CCardRecord& r) { r.settlingTime = 0.5; },
+         "settling_time = 0.0005", nullptr},
+        {"impedance_padded_to_five", [](CCardRecord& r) { r.characteristicImpedance = 1.5; },
+         "characteristic_impedance =  1.50", nullptr},
+        {"negative_rating_not_written", [](CCardRecord& r) { r.maxDcVoltage = -0.5; }, nullptr,
+         "max_dc_voltage"},
+        {"config_written", [](CCardRecord& r) { r.config = "a=b c"; }, "config = a=b c", nullptr},
+        {"empty_config_not_written", [](CCardRecord& r) { r.config = ""; }, nullptr, "config"},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardListOwner owner;
+        auto record = unsetRecord();
+        record->maxCarryDcPower = 1;  // a card with no value at all gets no section
+        c.set(*record);
+        owner.cardList.add("40-1", std::move(record));
+        ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+        const std::string section = sectionText(path("cards.ini"), "40-1");
+        ASSERT_FALSE(section.empty());
+        if (c.expectedLine) {
+            EXPECT_NE(section.find("\r\n" + std::string(c.expectedLine) + "\r\n"),
+                      std::string::npos)
+                << section;
+        }
+        if (c.absentKey) {
+            EXPECT_EQ(section.find("\r\n" + std::string(c.absentKey) + " = "), std::string::npos)
+                << section;
+        }
+    }
+}
+
+TEST_F(DatabaseWriterTest, EmptyListWritesNoFileButSetsTheDataFile) {
+    CardListOwner owner;
+    owner.m_strDataFile = "before.ini";
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+    EXPECT_EQ(owner.m_strDataFile, path("cards.inix"));
+    EXPECT_FALSE(fs::exists(path("cards.ini")));
+    EXPECT_FALSE(fs::exists(path("cards.inix")));
+}
+
+TEST_F(DatabaseWriterTest, ListWithoutRecordsWritesTheIdentificationOnly) {
+    CardListOwner owner;
+    owner.cardList.add("40-1");
+    owner.cardList.add("40-2");
+    const std::string before = FormatLocalDate();
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+    const std::string after = FormatLocalDate();
+    EXPECT_EQ(withFixtureDate(readBytes(path("cards.ini")), before, after),
+              "\r\n[IDENTIFICATION]\r\nmfg_id = KORVANDEL,40\r\nmfg_no = 10B5\r\n"
+              "date = 2000-01-01\r\nfile_format_version = 1.1\r\n\r\n");
+}
+
+// Table -> list -> database -> reader: the values and their written rounding.
+TEST_F(DatabaseWriterTest, TableToDatabaseToReader) {
+    CardListOwner table;
+    LoadCardTable(table, std::string(QUILLMAR_TEST_DATA_DIR) + "/table_small.csv");
+    ASSERT_EQ(table.cardList.size(), 3);
+    ASSERT_TRUE(SaveCardDatabase(table, path("cards.ini")).ok);
+
+    profile::dropCache();
+    CardListOwner reader;
+    LoadCardIndex(reader, path("cards.ini"));
+    ASSERT_EQ(reader.cardList.size(), 3);
+    EXPECT_EQ(reader.statusText, "3 cards loaded");
+
+    CCardRecord full;
+    LoadMergedCard(path("cards.ini"), "40-110-021", full);
+    EXPECT_EQ(full.sameAs, "");  // the table's "-" is not written
+    EXPECT_DOUBLE_EQ(full.bandwidth, 2500);
+    EXPECT_DOUBLE_EQ(full.maxAcVoltage, 0.5);
+    EXPECT_DOUBLE_EQ(full.maxSwitchingDcPower, 30.13);
+    EXPECT_DOUBLE_EQ(full.settlingTime, 0.5);
+    EXPECT_EQ(full.changeover, 1);
+    EXPECT_EQ(full.wireMode, 2);
+    EXPECT_EQ(full.config, "4x8");
+    EXPECT_EQ(full.configurable, -1);  // 0 is not written
+    EXPECT_EQ(full.disableCheck, 1);
+
+    CCardRecord merged;
+    LoadMergedCard(path("cards.ini"), "40-110-022", merged);
+    EXPECT_EQ(merged.sameAs, "40-110-021");
+    EXPECT_DOUBLE_EQ(merged.maxAcVoltage, 1.5);  // its own
+    EXPECT_DOUBLE_EQ(merged.bandwidth, 2500);    // taken over
+    EXPECT_EQ(merged.changeover, 1);  // its written 0 reads as absent: the same-as card's holds
+
+    CCardRecord wide;
+    LoadMergedCard(path("cards.ini"), "60-300-100", wide);
+    EXPECT_DOUBLE_EQ(wide.bandwidth, 1234.568);
+    EXPECT_DOUBLE_EQ(wide.characteristicImpedance, 100);
+    EXPECT_DOUBLE_EQ(wide.settlingTime, 12.3);  // 0.0123 s
+    EXPECT_EQ(wide.config, "2x(1x16)");
+    EXPECT_EQ(wide.configurable, 3);
+}
+
+// Settling time is written in seconds with four decimals: finer times round.
+TEST_F(DatabaseWriterTest, SettlingTimeRoundsToATenthOfAMillisecond) {
+    const struct {
+        double written;
+        double readBack;
+    } cases[] = {{0.5, 0.5}, {0.04, 0.0}, {0.06, 0.1}, {12.34, 12.3}, {1500, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        CardListOwner owner;
+        auto record = unsetRecord();
+        record->settlingTime = c.written;
+        owner.cardList.add("40-1", std::move(record));
+        ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+        CCardRecord read;
+        LoadMergedCard(path("cards.ini"), "40-1", read);
+        EXPECT_NEAR(read.settlingTime, c.readBack, 1e-9);
+    }
+}
+
+// Deleted cards must not come back from the previous save's intermediate file.
+TEST_F(DatabaseWriterTest, IntermediateStartsEmptyAtEverySave) {
+    writeBytes(path("cards.inix"),
+               "[MODULE_INDEX]\r\n1=90-9\r\n4=90-4\r\n[90-9]\r\nconfig=old\r\n");
+    CardListOwner owner;
+    owner.cardList.add("40-1", unsetRecord());
+    owner.cardList.add("40-2", unsetRecord());
+    owner.cardList.add("40-3", unsetRecord());
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+
+    ClearCardList(owner.cardList);
+    owner.cardList.add("40-2", unsetRecord());
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+
+    const std::string bytes = readBytes(path("cards.ini"));
+    EXPECT_EQ(bytes.find("40-1"), std::string::npos);
+    EXPECT_EQ(bytes.find("40-3"), std::string::npos);
+    EXPECT_EQ(bytes.find("90-"), std::string::npos);
+    profile::dropCache();
+    CardListOwner reader;
+    LoadCardIndex(reader, path("cards.ini"));
+    ASSERT_EQ(reader.cardList.size(), 1);
+    EXPECT_EQ(reader.cardList.at(0).name, "40-2");
+}
+
+// A gap in the index would end the reader's load before the first card.
+TEST_F(DatabaseWriterTest, IndexIsNumberedOverTheCardsWritten) {
+    CardListOwner owner;
+    owner.cardList.add("40-1");
+    owner.cardList.add("40-2", unsetRecord());
+    owner.cardList.add("40-3", unsetRecord());
+    owner.cardList.add("40-4");
+    owner.cardList.add("40-5", unsetRecord());
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+    EXPECT_NE(readBytes(path("cards.ini"))
+                  .find("[MODULE_INDEX]\r\n1 = 40-2\r\n2 = 40-3\r\n3 = 40-5\r\n\r\n"),
+              std::string::npos);
+    profile::dropCache();
+    CardListOwner reader;
+    LoadCardIndex(reader, path("cards.ini"));
+    EXPECT_EQ(reader.cardList.size(), 3);
+}
+
+struct NameCase {
+    const char* name;
+    std::string card;
+};
+
+// Names are written whole and read back to their own section.
+TEST_F(DatabaseWriterTest, NamesOfAnyFormReadBack) {
+    const NameCase cases[] = {
+        {"equals_sign", "40=1"},                    // the header must not get " = "
+        {"long_name", "4" + std::string(98, 'x')},  // the reader's longest
+        {"brackets", "4[1]"},
+        {"semicolon", "4;1"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardListOwner owner;
+        auto record = unsetRecord();
+        record->maxDcVoltage = 12;
+        owner.cardList.add(c.card, std::move(record));
+        ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+        EXPECT_NE(readBytes(path("cards.ini")).find("\r\n\r\n[" + c.card + "]\r\n"),
+                  std::string::npos);
+        profile::dropCache();
+        CardListOwner reader;
+        LoadCardIndex(reader, path("cards.ini"));
+        ASSERT_EQ(reader.cardList.size(), 1);
+        EXPECT_EQ(reader.cardList.at(0).name, c.card);
+        CCardRecord read;
+        LoadMergedCard(path("cards.ini"), c.card, read);
+        EXPECT_EQ(read.maxDcVoltage, 12);
+    }
+}
+
+// The original formats a section name into 50 characters and lines into 1000.
+TEST_F(DatabaseWriterTest, LongNamesAndValuesAreWrittenWhole) {
+    CardListOwner owner;
+    auto record = unsetRecord();
+    const std::string sameAs = "5" + std::string(1500, 's');
+    const std::string config = std::string(3000, 'c');
+    record->sameAs = sameAs;
+    record->config = config;
+    const std::string name = "4" + std::string(2000, 'n');
+    owner.cardList.add(name, std::move(record));
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+    const std::string bytes = readBytes(path("cards.ini"));
+    EXPECT_NE(bytes.find("\r\n1 = " + name + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n\r\n[" + name + "]\r\nsame_as = " + sameAs +
+                         "\r\nconfig = " + config + "\r\n\r\n"),
+              std::string::npos);
+}
+
+TEST_F(DatabaseWriterTest, LineBreakInANameOrTextFailsAndWritesNothing) {
+    const struct {
+        const char* name;
+        std::string card;
+        std::string sameAs;
+        std::string config;
+        const char* expected;
+    } cases[] = {
+        {"crlf_in_name", "40-1\r\ninjected=1", "", "",
+         "card \"40-1\\r\\ninjected=1\" holds a line break in its name"},
+        {"lf_in_same_as", "40-1", "a\ninjected=1", "",
+         "card \"40-1\" holds a line break in its same_as"},
+        {"cr_in_config", "40-1", "", "a\r[x]", "card \"40-1\" holds a line break in its config"},
+        {"nul_in_config", "40-1", "", std::string("a\0b", 3),
+         "card \"40-1\" holds a NUL character in its config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("cards.ini"), "previous");
+        CardListOwner owner;
+        owner.m_strDataFile = "before.ini";
+        owner.cardList.add("40-0", unsetRecord());
+        auto record = unsetRecord();
+        record->sameAs = c.sameAs;
+        record->config = c.config;
+        owner.cardList.add(c.card, std::move(record));
+        const SaveResult result = SaveCardDatabase(owner, path("cards.ini"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, "cannot write " + path("cards.ini") + ": " + c.expected);
+        EXPECT_EQ(readBytes(path("cards.ini")), "previous");
+        EXPECT_FALSE(fs::exists(path("cards.inix")));
+        EXPECT_EQ(owner.m_strDataFile, "before.ini");
+    }
+}
+
+TEST_F(DatabaseWriterTest, FailedTargetWriteLeavesThePreviousFileAndSaysWhy) {
+    writeBytes(path("cards.ini"), "previous\r\n");
+    const std::string target = path("cards.ini");
+    setWriteFaultForTesting([target](const std::string& file) { return file == target ? EIO : 0; });
+    CardListOwner owner;
+    fillSmallList(owner.cardList);
+    const SaveResult result = SaveCardDatabase(owner, target);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "cannot write " + target + ": " + std::strerror(EIO));
+    EXPECT_EQ(readBytes(target), "previous\r\n");
+    EXPECT_TRUE(fs::exists(path("cards.inix")));
+}
+
+TEST_F(DatabaseWriterTest, FailedIntermediateWriteLeavesTheTargetAndSaysWhy) {
+    writeBytes(path("cards.ini"), "previous\r\n");
+    const std::string intermediate = path("cards.inix");
+    setWriteFaultForTesting(
+        [intermediate](const std::string& file) { return file == intermediate ? ENOSPC : 0; });
+    CardListOwner owner;
+    fillSmallList(owner.cardList);
+    const SaveResult result = SaveCardDatabase(owner, path("cards.ini"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "cannot write " + intermediate + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(readBytes(path("cards.ini")), "previous\r\n");
+}
+
+struct ReformatCase {
+    const char* name;
+    std::string source;
+    std::string expected;
+};
+
+TEST(ReformatProfileText, CopiesLinesByTheReformatRules) {
+    const ReformatCase cases[] = {
+        {"empty_source_gives_one_empty_line", "", "\r\n"},
+        {"entries_get_spaced_equals", "[A]\r\nk=v\r\n", "\r\n[A]\r\nk = v\r\n\r\n"},
+        {"lf_reads_like_crlf", "[A]\nk=v\n", "\r\n[A]\r\nk = v\r\n\r\n"},
+        {"last_line_without_line_end", "[A]\r\nk=v", "\r\n[A]\r\nk = v\r\n\r\n"},
+        {"only_the_first_equals_is_spaced", "k=v=w\r\n", "k = v=w\r\n\r\n"},
+        {"blanks_around_equals_are_kept", "k = v\r\n", "k  =  v\r\n\r\n"},
+        {"header_with_equals_copied_unchanged", "[40=1]\r\nk=v\r\n", "\r\n[40=1]\r\nk = v\r\n\r\n"},
+        {"line_without_equals_copied", "junk\r\n", "junk\r\n\r\n"},
+        {"copy_ends_at_the_first_empty_line", "[A]\r\nk=v\r\n\r\n[B]\r\nx=y\r\n",
+         "\r\n[A]\r\nk = v\r\n\r\n"},
+        {"lone_cr_stays_in_its_line", "a\rb=c\r\n", "a\rb = c\r\n\r\n"},
+        {"long_line_not_cut", "k=" + std::string(5000, 'v') + "\r\n[B]\r\n",
+         "k = " + std::string(5000, 'v') + "\r\n\r\n[B]\r\n\r\n"},
+        {"long_header_not_split", "[" + std::string(3000, 'h') + "]\r\n",
+         "\r\n[" + std::string(3000, 'h') + "]\r\n\r\n"},
+    };
+    for (const ReformatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reformatProfileText(c.source), c.expected);
+    }
+}
+
+TEST_F(DatabaseWriterTest, ReformatOfAMissingSourceWritesOneEmptyLine) {
+    writeBytes(path("target.ini"), "previous");
+    ASSERT_TRUE(ReformatProfileFile(path("missing.inix"), path("target.ini")).ok);
+    EXPECT_EQ(readBytes(path("target.ini")), "\r\n");
+}
+
+TEST_F(DatabaseWriterTest, ReformatReplacesTheTargetWhole) {
+    writeBytes(path("source.inix"), "[A]\r\nk=v\r\n");
+    writeBytes(path("target.ini"), std::string(10000, 'x'));
+    ASSERT_TRUE(ReformatProfileFile(path("source.inix"), path("target.ini")).ok);
+    EXPECT_EQ(readBytes(path("target.ini")), "\r\n[A]\r\nk = v\r\n\r\n");
+}
+
+// The date is the local one: zones 26 hours apart never share a date.
+TEST(FormatLocalDate, UsesLocalTime) {
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    const auto dateIn = [](const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+        return FormatLocalDate();
+    };
+    const std::string east = dateIn("EAST-14");
+    const std::string west = dateIn("WEST+12");
+    if (saved) {
+        setenv("TZ", previous.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    ASSERT_EQ(east.size(), 10u);
+    EXPECT_EQ(east[4], '-');
+    EXPECT_EQ(east[7], '-');
+    EXPECT_LT(west, east);
+}
+
+TEST(CardDatabaseLimits, NamesWhatADatabaseCannotCarry) {
+    CardList list;
+    list.add("40-1", unsetRecord());  // nothing to say
+    auto texts = unsetRecord();
+    texts->sameAs = "B";
+    texts->config = " padded";
+    texts->maxAcVoltage = -0.5;
+    texts->wireMode = -3;
+    list.add("40-2", std::move(texts));
+    list.add("40-1 ", unsetRecord());
+    list.add("40-A", unsetRecord());
+    list.add("40-a", unsetRecord());
+    list.add("", unsetRecord());
+    list.add("4" + std::string(99, 'x'), unsetRecord());
+    list.add("40-9");  // no record: not written
+
+    const std::vector<CardWarning> warnings = cardDatabaseLimits(list);
+    std::vector<std::string> seen;
+    for (const CardWarning& w : warnings) seen.push_back(w.card + ": " + w.problem);
+    const std::vector<std::string> expected = {
+        ": an empty name ends the index on reading",
+        "40-1 : blanks at either end of the name are dropped on reading",
+        "40-2: a one-character same_as is not written; max_ac_voltage -0.50 is not written; "
+        "wire_mode -3 is not written; blanks at either end of config are dropped on reading",
+        "40-A: shares its section with card \"40-a\" (letter case is ignored), so their values "
+        "mix",
+        "4" + std::string(99, 'x') + ": the name is cut to 99 characters on reading",
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+}  // namespace quillmar
