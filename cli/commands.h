@@ -14,6 +14,9 @@ namespace quillmar::cli {
 // locate, list, show
 void addCardCommands(CLI::App& app);
 
+// convert IN OUT
+void addConvertCommand(CLI::App& app);
+
 // The database named by --db, or the located default one.
 std::string databaseOrDefault(const std::string& db);
 

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     app.failure_message(CLI::FailureMessage::help);
 
     quillmar::cli::addCardCommands(app);
+    quillmar::cli::addConvertCommand(app);
 
     try {
         app.parse(argc, argv);

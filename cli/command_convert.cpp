@@ -1,0 +1,105 @@
+// quillmar-cli convert IN OUT: a card database to a card table or back, or
+// either form to itself, through the same operations the dialog uses.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/card_database_reader.h"
+#include "cards/card_database_writer.h"
+#include "cards/card_table.h"
+#include "commands.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+
+namespace quillmar::cli {
+namespace {
+
+enum class CardFileForm { Unknown, Database, Table };
+
+// Chosen by the extension, in any letter case, as the file dialogs match them.
+CardFileForm formOf(const std::string& path) {
+    const std::string native = toNativePath(path);
+    const auto dot = native.rfind('.');
+    if (dot == std::string::npos || native.find('/', dot) != std::string::npos) {
+        return CardFileForm::Unknown;
+    }
+    std::string extension = native.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (extension == "ini") return CardFileForm::Database;
+    if (extension == "csv") return CardFileForm::Table;
+    return CardFileForm::Unknown;
+}
+
+// Each card's own section into its own record, not merged, so that a card
+// keeps naming its same-as card instead of holding that card's values.
+void loadDatabase(CardListOwner& owner, const std::string& file) {
+    LoadCardIndex(owner, file);
+    for (int i = 0; i < owner.cardList.size(); ++i) {
+        CardEntry& entry = owner.cardList.at(i);
+        auto record = std::make_unique<CCardRecord>();
+        ResetRecord(*record);
+        LoadCardSection(file, entry.name, *record);
+        entry.record = std::move(record);
+    }
+}
+
+void convert(const std::string& in, const std::string& out) {
+    // The loaders read a missing file as empty; converting one is a mistake.
+    std::string readError;
+    if (!readWholeFile(toNativePath(in), &readError)) {
+        std::cerr << "quillmar-cli: " << readError << '\n';
+        throw CLI::RuntimeError(1);
+    }
+
+    CardListOwner owner;
+    if (formOf(in) == CardFileForm::Database) {
+        loadDatabase(owner, in);
+    } else {
+        LoadCardTable(owner, in);
+    }
+
+    const bool toDatabase = formOf(out) == CardFileForm::Database;
+    const std::vector<CardWarning> warnings =
+        toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
+    for (const CardWarning& warning : warnings) {
+        std::cerr << "quillmar-cli: warning: card \"" << warning.card << "\": " << warning.problem
+                  << '\n';
+    }
+
+    const SaveResult result =
+        toDatabase ? SaveCardDatabase(owner, out) : SaveCardTable(owner.cardList, out);
+    if (!result.ok) {
+        std::cerr << "quillmar-cli: " << result.error << '\n';
+        throw CLI::RuntimeError(1);
+    }
+    std::cerr << owner.cardList.size() << " cards written\n";
+}
+
+}  // namespace
+
+void addConvertCommand(CLI::App& app) {
+    const CLI::Validator cardFile(
+        [](std::string& path) -> std::string {
+            return formOf(path) == CardFileForm::Unknown ? "must end in .ini or .csv" : "";
+        },
+        "FILE(.ini|.csv)", "card file");
+
+    static std::string in, out;
+    auto* command = app.add_subcommand(
+        "convert",
+        "Convert between a card database (.ini) and a card table (.csv), chosen by extension.");
+    command->add_option("IN", in, "Card database or card table to read")
+        ->required()
+        ->check(cardFile);
+    command->add_option("OUT", out, "Card database or card table to write")
+        ->required()
+        ->check(cardFile);
+    command->callback([] { convert(in, out); });
+}
+
+}  // namespace quillmar::cli
