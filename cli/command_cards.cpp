@@ -13,7 +13,9 @@
 namespace quillmar::cli {
 namespace {
 
-std::string locatedPath() { return LocateDefaultDatabase(); }
+std::string locatedPath() {
+    return LocateDefaultDatabase();
+}
 
 void listCards(const std::string& db) {
     CardListOwner owner;
@@ -78,7 +80,9 @@ void showCard(const std::string& card, const std::string& db, bool json) {
 
 }  // namespace
 
-std::string databaseOrDefault(const std::string& db) { return db.empty() ? locatedPath() : db; }
+std::string databaseOrDefault(const std::string& db) {
+    return db.empty() ? locatedPath() : db;
+}
 
 void addCardCommands(CLI::App& app) {
     auto* locate = app.add_subcommand(
@@ -95,7 +99,8 @@ void addCardCommands(CLI::App& app) {
 
     static std::string showCardName, showDb;
     static bool showJson = false;
-    auto* show = app.add_subcommand("show", "Print a card's merged record as the details view shows it.");
+    auto* show =
+        app.add_subcommand("show", "Print a card's merged record as the details view shows it.");
     show->add_option("CARD", showCardName, "Card name")->required();
     show->add_option("--db", showDb, "Card database (default: the located one)");
     show->add_flag("--json", showJson, "Print JSON in the record's units (MHz, ms)");

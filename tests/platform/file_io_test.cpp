@@ -44,7 +44,8 @@ TEST(WriteFileAtomic, ReplacesTheFileOrLeavesItIntact) {
     EXPECT_NE(writeFileAtomic(dir.path().string(), "x"), "");  // a directory is never replaced
     // Nothing but the target is left behind.
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 

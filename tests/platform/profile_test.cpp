@@ -60,8 +60,8 @@ TEST_F(ProfileTest, LooksUpValuesAsTheOriginalPlatformDoes) {
 }
 
 TEST_F(ProfileTest, CutsValuesToTheBufferAndReadsIntegers) {
-    const std::string file = dir.write("c.ini", "[c]\nk=" + std::string(150, 'x') +
-                                                    "\nn= 42x\nneg=-3\nword=abc\nempty=\n");
+    const std::string file = dir.write(
+        "c.ini", "[c]\nk=" + std::string(150, 'x') + "\nn= 42x\nneg=-3\nword=abc\nempty=\n");
     EXPECT_EQ(get(file, "c", "k"), std::string(99, 'x'));
     EXPECT_EQ(get(file, "c", "k", 1), "");
     EXPECT_EQ(GetPrivateProfileIntA("c", "n", -1, file.c_str()), 42);
@@ -95,7 +95,8 @@ TEST_F(ProfileTest, ParsesAnUnchangedFileOnceAndRereadsAChangedOne) {
 
 TEST_F(ProfileTest, WritesAreSeenAtOnceAndFlushedWithCrLf) {
     const std::string file = dir.file("out.ini");
-    ASSERT_TRUE(WritePrivateProfileStringA("IDENTIFICATION", "mfg_id", "KORVANDEL,40", file.c_str()));
+    ASSERT_TRUE(
+        WritePrivateProfileStringA("IDENTIFICATION", "mfg_id", "KORVANDEL,40", file.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("MODULE_INDEX", "1", "40-1", file.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("40-1", "bandwidth", "1", file.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("MODULE_INDEX", "2", "40-2", file.c_str()));
@@ -114,7 +115,8 @@ TEST_F(ProfileTest, WritesAreSeenAtOnceAndFlushedWithCrLf) {
 }
 
 TEST_F(ProfileTest, WritingKeepsOtherLinesAndRemovesOnRequest) {
-    const std::string file = dir.write("keep.ini", "; header comment\n[a]\n; note\nk=1\n[b]\nj=2\n");
+    const std::string file =
+        dir.write("keep.ini", "; header comment\n[a]\n; note\nk=1\n[b]\nj=2\n");
     WritePrivateProfileStringA("a", "k", "3", file.c_str());
     WritePrivateProfileStringA("b", nullptr, nullptr, file.c_str());
     WritePrivateProfileStringA("a", "x", "4", file.c_str());

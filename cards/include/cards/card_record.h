@@ -4,7 +4,7 @@
 #include <string>
 
 struct CCardRecord {
-    std::string sameAs;       // same_as; empty when none
+    std::string sameAs{};     // same_as; empty when none
     double bandwidth = -1.0;  // MHz
     double characteristicImpedance = -1.0;
     double maxAcVoltage = -1.0;
@@ -20,7 +20,7 @@ struct CCardRecord {
     double settlingTime = -1.0;  // milliseconds
     int changeover = -1;         // -1 unset, 0 no, 1 yes
     int wireMode = -1;           // number of wires
-    std::string config;
+    std::string config{};
     int configurable = -1;  // 0 no, n > 0 the configurable type
     int disableCheck = -1;  // -1 unset, 0 no, 1 yes
 

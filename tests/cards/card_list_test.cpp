@@ -1,0 +1,107 @@
+#include "cards/card_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace quillmar {
+namespace {
+
+std::vector<std::string> names(const CardList& list) {
+    std::vector<std::string> out;
+    for (const auto& entry : list) out.push_back(entry.name);
+    return out;
+}
+
+// The orders users of the original know from its list box.
+TEST(CompareCardNames, SortsInWordOrder) {
+    const std::vector<std::vector<std::string>> orders = {
+        {"40_1", "40-1", "401-10", "40-110-021", "40-110-21", "41", "4a", "5", "60-100"},
+        {"401", "40'1", "40-1", "40--1", "4-01", "-401"},
+        {" 4", "!4", "0", "9", "A", "b", "Z", "\xC3\xA9"},
+    };
+    for (const auto& order : orders) {
+        for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+            SCOPED_TRACE(order[i] + " < " + order[i + 1]);
+            EXPECT_LT(compareCardNames(order[i], order[i + 1]), 0);
+            EXPECT_GT(compareCardNames(order[i + 1], order[i]), 0);
+        }
+    }
+    EXPECT_EQ(compareCardNames("40-ABC", "40-abc"), 0);
+}
+
+TEST(CardList, SortsEachNewEntryInAndReportsWhereItLanded) {
+    CardList list;
+    EXPECT_EQ(list.add("60-100"), 0);
+    EXPECT_EQ(list.add("40-1"), 0);
+    EXPECT_EQ(list.add("5"), 1);
+    EXPECT_EQ(list.add("41"), 1);
+    // Equal but for letter case: the new entry lands before the listed one.
+    EXPECT_EQ(list.add("4A"), 2);
+    EXPECT_EQ(list.add("4a", std::make_unique<CCardRecord>()), 2);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"40-1", "41", "4a", "4A", "5", "60-100"}));
+    EXPECT_NE(list.at(2).record, nullptr);
+    EXPECT_EQ(list.at(3).record, nullptr);
+    EXPECT_EQ(list.find("4A"), 2);
+    EXPECT_EQ(list.find("60-100"), 5);
+    EXPECT_EQ(list.find("6010-0"), -1);
+}
+
+// Bulk loading must give exactly the order of adding one by one.
+TEST(CardList, AddAllMatchesAddingOneByOne) {
+    std::mt19937 random(1);
+    const std::string alphabet = "45a-'A_ ";
+    std::vector<std::string> arrivals;
+    for (int i = 0; i < 400; ++i) {
+        std::string name;
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
+            name += alphabet[random() % alphabet.size()];
+        arrivals.push_back(name);
+    }
+    CardList oneByOne, bulk;
+    oneByOne.add("4a");
+    bulk.add("4a");
+    std::vector<CardEntry> entries;
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        oneByOne.add(arrivals[i],
+                     std::make_unique<CCardRecord>(CCardRecord{.bandwidth = double(i)}));
+        entries.push_back(
+            {arrivals[i], std::make_unique<CCardRecord>(CCardRecord{.bandwidth = double(i)})});
+    }
+    bulk.addAll(std::move(entries));
+    ASSERT_EQ(bulk.size(), oneByOne.size());
+    for (int i = 0; i < bulk.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bulk.at(i).name, oneByOne.at(i).name);
+        EXPECT_EQ(bulk.at(i).record == nullptr, oneByOne.at(i).record == nullptr);
+        if (bulk.at(i).record) {
+            EXPECT_EQ(bulk.at(i).record->bandwidth, oneByOne.at(i).record->bandwidth);
+        }
+    }
+}
+
+TEST(CardList, ClearFreesRecordsAndEmpties) {
+    CardList list;
+    ClearCardList(list);  // an empty list is left alone
+    list.add("40-1");
+    list.add("40-2", std::make_unique<CCardRecord>());
+    ClearCardList(list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(CardRecord, ResetAndPresence) {
+    CCardRecord record{
+        .sameAs = "x", .bandwidth = 5, .changeover = 1, .config = "c", .disableCheck = 0};
+    ResetRecord(record);
+    EXPECT_EQ(record, CCardRecord{});
+    EXPECT_EQ(record.maxSwitchingDcPower, -1.0);
+    EXPECT_EQ(record.wireMode, -1);
+    EXPECT_TRUE(isPresent(0.0));
+    EXPECT_FALSE(isPresent(-0.5));
+    EXPECT_FALSE(isPresent(std::nan("")));
+}
+
+}  // namespace
+}  // namespace quillmar
