@@ -1,0 +1,29 @@
+// The channel-list export file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+// The file's bytes: the card name, then each channel-list entry (cut to 999
+// characters, as the original reads each into 1000), each line ended by
+// CR LF, the last one included. A line feed inside a line becomes CR LF, as
+// a text-mode stream writes it.
+std::string channelExportBytes(const std::string& cardName,
+                               const std::vector<std::string>& channels);
+
+// "<card name>.csv" for the save dialog, with "/" and "\", the characters
+// Windows forbids in file names (< > : " | ? *) and control characters
+// replaced by "_", so a card name cannot lead the dialog into another folder.
+// An empty card name gives "channels.csv" rather than a hidden ".csv".
+std::string suggestedExportFileName(const std::string& cardName);
+
+// Writes the export file to `path` (replacing it atomically). An empty
+// channel list writes nothing and returns "". Returns "" on success, else a
+// message naming the file and the reason; the original kept silent about a
+// file it could not write, which looked like success.
+std::string ExportChannelList(const std::string& path, const std::string& cardName,
+                              const std::vector<std::string>& channels);
+
+}  // namespace quillmar

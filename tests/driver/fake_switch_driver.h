@@ -1,0 +1,88 @@
+// A scripted stand-in for the switch driver that logs every call it gets.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/switch_driver.h"
+#include "platform/numbers.h"
+
+namespace quillmar::test {
+
+struct DriverScript {
+    DriverStatus openStatus = 0;
+    DriverSession session = 7;
+    DriverStatus countStatus = 0;
+    std::int32_t count = 0;
+    std::vector<std::string> names = {};                 // name of index i at i - 1
+    std::map<std::int32_t, DriverStatus> failures = {};  // index -> status of its name call
+};
+
+class FakeSwitchDriver : public SwitchDriver {
+public:
+    explicit FakeSwitchDriver(DriverScript script) : m_script(std::move(script)) {}
+
+    DriverStatus initWithOptions(const std::string& resourceName, bool idQuery, bool reset,
+                                 const std::string& optionString, DriverSession& session) override {
+        calls.push_back("open");
+        openResource = resourceName;
+        openFlags = {idQuery, reset};
+        openOptions = optionString;
+        if (m_script.openStatus == 0) session = m_script.session;
+        return m_script.openStatus;
+    }
+
+    DriverStatus getAttributeViInt32(DriverSession session, const char* channelName,
+                                     std::uint32_t attributeId, std::int32_t& value) override {
+        calls.push_back("attr " + std::to_string(session) + " " +
+                        (channelName ? channelName : "null") + " " + std::to_string(attributeId));
+        if (m_script.countStatus == 0) value = m_script.count;
+        return m_script.countStatus;
+    }
+
+    DriverStatus getChannelName(DriverSession session, std::int32_t index, std::int32_t bufferSize,
+                                char* name) override {
+        calls.push_back("name " + std::to_string(session) + " " + std::to_string(index) + " " +
+                        std::to_string(bufferSize));
+        if (auto failure = m_script.failures.find(index); failure != m_script.failures.end()) {
+            return failure->second;
+        }
+        const std::string& text = m_script.names.at(static_cast<std::size_t>(index - 1));
+        // Copies as much as the buffer takes, with no terminator when it is full:
+        // the caller must cope with a careless driver.
+        std::memcpy(name, text.data(), std::min<std::size_t>(text.size() + 1, bufferSize));
+        return 0;
+    }
+
+    DriverStatus errorMessage(DriverSession session, DriverStatus status, char* message) override {
+        calls.push_back("text " + std::to_string(session) + " " + formatHex(status));
+        const std::string text = textFor(status);
+        std::memcpy(message, text.data(), std::min<std::size_t>(text.size() + 1, messageCapacity));
+        return 0;
+    }
+
+    DriverStatus close(DriverSession session) override {
+        calls.push_back("close " + std::to_string(session));
+        return 0;
+    }
+
+    // The text this fake gives for a status, unless `longText` is set.
+    std::string textFor(DriverStatus status) const {
+        return longText.empty() ? "text of " + formatHex(status) : longText;
+    }
+
+    std::vector<std::string> calls;
+    std::string openResource;
+    std::pair<bool, bool> openFlags{true, true};
+    std::string openOptions;
+    std::string longText;                // when set, every status gets this text
+    std::size_t messageCapacity = 1000;  // how many bytes the fake may write
+
+private:
+    DriverScript m_script;
+};
+
+}  // namespace quillmar::test
