@@ -38,11 +38,16 @@ constexpr std::array<std::string_view, 19> kWriteOrder = {
     "config",
 };
 
-const std::array<const CardField*, 19>& fieldsInWriteOrder() {
+struct WrittenField {
+    const CardField* field;
+    std::string key;  // NUL-terminated, for the profile service
+};
+
+const std::array<WrittenField, 19>& fieldsInWriteOrder() {
     static const auto fields = [] {
-        std::array<const CardField*, 19> ordered{};
+        std::array<WrittenField, 19> ordered{};
         for (std::size_t i = 0; i < kWriteOrder.size(); ++i) {
-            ordered[i] = findCardField(kWriteOrder[i]);
+            ordered[i] = {findCardField(kWriteOrder[i]), std::string(kWriteOrder[i])};
         }
         return ordered;
     }();
@@ -79,10 +84,9 @@ std::optional<std::string> databaseValue(const CardField& field, const CCardReco
 }
 
 void writeCardSection(const std::string& name, const CCardRecord& record, const char* file) {
-    for (const CardField* field : fieldsInWriteOrder()) {
-        if (const auto value = databaseValue(*field, record)) {
-            const std::string key(field->profileKey);
-            WritePrivateProfileStringA(name.c_str(), key.c_str(), value->c_str(), file);
+    for (const WrittenField& written : fieldsInWriteOrder()) {
+        if (const auto value = databaseValue(*written.field, record)) {
+            WritePrivateProfileStringA(name.c_str(), written.key.c_str(), value->c_str(), file);
         }
     }
 }
