@@ -1,6 +1,7 @@
 #include "cards/card_database_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,8 +46,9 @@ class DatabaseWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("quillmar-writer-" + std::string(info->test_suite_name()) + "-" + info->name());
+        m_dir =
+            fs::temp_directory_path() / ("quillmar-writer-" + std::string(info->test_suite_name()) +
+                                         "-" + info->name() + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         profile::dropCache();

@@ -1,6 +1,7 @@
 #include "cards/card_table.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -37,8 +38,9 @@ class CardTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("quillmar-table-" + std::string(info->test_suite_name()) + "-" + info->name());
+        m_dir =
+            fs::temp_directory_path() / ("quillmar-table-" + std::string(info->test_suite_name()) +
+                                         "-" + info->name() + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
