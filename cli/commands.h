@@ -17,6 +17,9 @@ void addCardCommands(CLI::App& app);
 // convert IN OUT
 void addConvertCommand(CLI::App& app);
 
+// channels CARD, export CARD OUT
+void addChannelCommands(CLI::App& app);
+
 // The database named by --db, or the located default one.
 std::string databaseOrDefault(const std::string& db);
 

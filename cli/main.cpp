@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
 
     quillmar::cli::addCardCommands(app);
     quillmar::cli::addConvertCommand(app);
+    quillmar::cli::addChannelCommands(app);
 
     try {
         app.parse(argc, argv);
