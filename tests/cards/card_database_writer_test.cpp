@@ -294,6 +294,8 @@ TEST_F(DatabaseWriterTest, SettlingTimeRoundsToATenthOfAMillisecond) {
         record->settlingTime = c.written;
         owner.cardList.add("40-1", std::move(record));
         ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+        // Saves of equal size within one clock tick look unchanged to the cache.
+        profile::dropCache();
         CCardRecord read;
         LoadMergedCard(path("cards.ini"), "40-1", read);
         EXPECT_NEAR(read.settlingTime, c.readBack, 1e-9);
