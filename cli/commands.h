@@ -20,6 +20,9 @@ void addConvertCommand(CLI::App& app);
 // channels CARD, export CARD OUT
 void addChannelCommands(CLI::App& app);
 
+// check [--db FILE] [--json]
+void addCheckCommand(CLI::App& app);
+
 // The database named by --db, or the located default one.
 std::string databaseOrDefault(const std::string& db);
 

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     quillmar::cli::addCardCommands(app);
     quillmar::cli::addConvertCommand(app);
     quillmar::cli::addChannelCommands(app);
+    quillmar::cli::addCheckCommand(app);
 
     try {
         app.parse(argc, argv);

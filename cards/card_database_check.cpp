@@ -1,0 +1,237 @@
+#include "cards/card_database_check.h"
+
+#include <charconv>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cards/card_database_reader.h"
+#include "cards/card_fields.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+
+namespace quillmar {
+namespace {
+
+using Severity = CheckFinding::Severity;
+using Section = ProfileDocument::Section;
+
+constexpr std::size_t kLongestReadValue = 99;
+constexpr std::string_view kIdentificationSection = "IDENTIFICATION";
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string shortestText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The whole value is a decimal or exponent number, as the reader would read it in full.
+bool isWholeNumber(std::string_view text) {
+    std::size_t i = 0, digits = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (i == text.size() || !isDigit(text[i])) return false;
+        while (i < text.size() && isDigit(text[i])) ++i;
+    }
+    return i == text.size();
+}
+
+bool isWholeInteger(std::string_view text) {
+    std::size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) return false;
+    }
+    return true;
+}
+
+// A positive decimal index number ("1", "2", ...), or 0.
+long indexNumber(std::string_view key) {
+    long number = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+    return (error == std::errc() && end == key.data() + key.size() && number > 0 && isDigit(key[0]))
+               ? number
+               : 0;
+}
+
+class Checker {
+public:
+    explicit Checker(const ProfileDocument& document) : m_document(document) {}
+
+    std::vector<CheckFinding> run() {
+        indexSections();
+        checkIndex();
+        for (const Section* section : m_cardSections) checkSection(*section);
+        return std::move(m_findings);
+    }
+
+private:
+    void add(Severity severity, std::string_view subject, std::string code, std::string message) {
+        m_findings.push_back({severity, std::string(subject), std::move(code), std::move(message)});
+    }
+
+    void indexSections() {
+        std::unordered_set<std::string> seen;
+        for (const Section& section : m_document.sections()) {
+            if (!section.hasHeader) continue;
+            if (!seen.insert(lowered(section.name)).second) {
+                add(Severity::Warning, section.name, "duplicate-section",
+                    "the section appears again further down; only the first one is read");
+                continue;
+            }
+            const std::string key = lowered(section.name);
+            if (key == "module_index" || key == lowered(kIdentificationSection)) continue;
+            m_cardSections.push_back(&section);
+        }
+    }
+
+    void checkIndex() {
+        const Section* index = m_document.findSection(kModuleIndexSection);
+        if (!index) return;
+        std::map<long, std::string_view> entries;  // first entry of each number
+        for (const auto& line : index->lines) {
+            if (!line.isEntry) continue;
+            if (const long number = indexNumber(line.key)) entries.emplace(number, line.value);
+        }
+        // The reader stops at the first missing or empty entry.
+        long stop = 1;
+        while (entries.count(stop) && !entries[stop].empty()) ++stop;
+        const auto later = entries.upper_bound(stop);
+        if (later != entries.end()) {
+            const auto unread = std::distance(later, entries.end());
+            add(Severity::Error, kModuleIndexSection, "index-gap",
+                "entry " + std::to_string(stop) + " is missing or empty, so the " +
+                    (unread == 1
+                         ? std::string("entry after it (") + std::to_string(later->first) + ") is"
+                         : std::to_string(unread) + " entries after it (from " +
+                               std::to_string(later->first) + ") are") +
+                    " never listed");
+        }
+        std::unordered_map<std::string, long> listed;
+        for (const auto& [number, value] : entries) {
+            if (value.empty()) continue;
+            m_listed.insert(lowered(value));
+            if (value.size() > kLongestReadValue) {
+                add(Severity::Warning, value.substr(0, kLongestReadValue), "long-value",
+                    "index entry " + std::to_string(number) + " is longer than " +
+                        std::to_string(kLongestReadValue) + " characters and is cut when read");
+            }
+            const auto [first, inserted] = listed.emplace(lowered(value), number);
+            if (!inserted) {
+                add(Severity::Error, value, "listed-twice",
+                    "listed twice in the index (entries " + std::to_string(first->second) +
+                        " and " + std::to_string(number) + ")");
+            } else if (!m_document.findSection(value)) {
+                add(Severity::Error, value, "no-section",
+                    "listed in the index (entry " + std::to_string(number) +
+                        ") but has no section");
+            }
+        }
+    }
+
+    void checkSection(const Section& section) {
+        if (!m_listed.count(lowered(section.name))) {
+            add(Severity::Warning, section.name, "unlisted-section",
+                "no index entry lists this section");
+        }
+        std::unordered_set<std::string> seenKeys;
+        for (const auto& line : section.lines) {
+            if (!line.isEntry || !seenKeys.insert(lowered(line.key)).second) continue;
+            checkEntry(section, line.key, line.value);
+        }
+    }
+
+    void checkEntry(const Section& section, std::string_view key, std::string_view value) {
+        const CardField* field = findCardField(lowered(key));
+        if (!field) {
+            add(Severity::Warning, section.name, "unknown-key",
+                "unknown key \"" + std::string(key) + "\" is never read");
+            return;
+        }
+        if (value.empty()) return;
+        const std::string what = std::string(field->profileKey) + " = " + std::string(value);
+        if (value.size() > kLongestReadValue) {
+            add(Severity::Warning, section.name, "long-value",
+                std::string(field->profileKey) + " is longer than " +
+                    std::to_string(kLongestReadValue) + " characters and is cut when read");
+        }
+        switch (field->kind) {
+            case FieldKind::Number:
+                if (!isWholeNumber(value)) {
+                    add(Severity::Error, section.name, "not-a-number",
+                        what + " is not a number (read as " + shortestText(parseDouble(value)) +
+                            ")");
+                }
+                break;
+            case FieldKind::Integer:
+                if (!isWholeInteger(value)) {
+                    add(Severity::Error, section.name, "not-a-number",
+                        what + " is not a whole number");
+                } else if (value[0] == '-' ||
+                           value.find_first_not_of("+0") == std::string_view::npos) {
+                    add(Severity::Warning, section.name, "ignored-value",
+                        what + " is ignored: only values from 1 up are read");
+                }
+                break;
+            case FieldKind::Text:
+                if (field->text == &CCardRecord::sameAs) checkSameAs(section, value);
+                break;
+        }
+    }
+
+    void checkSameAs(const Section& section, std::string_view sameAs) {
+        if (equalsIgnoreCase(sameAs, section.name)) {
+            add(Severity::Warning, section.name, "same-as-self", "same_as names the card itself");
+            return;
+        }
+        const Section* target = m_document.findSection(sameAs);
+        if (!target) {
+            add(Severity::Error, section.name, "same-as-missing",
+                "same_as " + std::string(sameAs) + " names no section");
+            return;
+        }
+        const auto next = m_document.findValue(sameAs, "same_as");
+        if (next && !next->empty()) {
+            add(Severity::Warning, section.name, "same-as-chain",
+                "same_as chain " + std::string(section.name) + " -> " + std::string(sameAs) +
+                    " -> " + std::string(*next) + ": only one step is followed, so the values of " +
+                    std::string(*next) + " are never taken over");
+        }
+    }
+
+    const ProfileDocument& m_document;
+    std::vector<const Section*> m_cardSections;
+    std::unordered_set<std::string> m_listed;
+    std::vector<CheckFinding> m_findings;
+};
+
+}  // namespace
+
+std::vector<CheckFinding> checkCardDatabase(const std::string& file) {
+    const auto document = profile::load(file);
+    return Checker(*document).run();
+}
+
+}  // namespace quillmar

@@ -1,0 +1,23 @@
+// Finds what in a card database is wrong or will not be read as its keepers
+// expect: cards the index never reaches, same-as references that lead nowhere
+// or too far, values the reader turns into something else, unknown keys.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+struct CheckFinding {
+    enum class Severity { Error, Warning };
+    Severity severity;
+    std::string subject;  // the card or section it is about
+    std::string code;     // stable identifier for scripts, e.g. "index-gap"
+    std::string message;  // one line for people
+};
+
+// Checks `file` (Windows or native form). A missing file yields no findings.
+// Findings come index first, then section by section in file order.
+std::vector<CheckFinding> checkCardDatabase(const std::string& file);
+
+}  // namespace quillmar
