@@ -1,7 +1,8 @@
 // Index load and selection against the baseline of reading the file once and
 // splitting it into lines. Compare the rows of one run:
 //   BM_LoadCardIndex/100000 within 3x of BM_ReadAndSplitLines/100000;
-//   BM_LoadMergedCard/100000 within 2x of BM_LoadMergedCard/1000.
+//   BM_LoadMergedCard/100000 within 2x of BM_LoadMergedCard/1000;
+//   BM_CheckCardDatabase/100000 within 3x of BM_LoadCardIndex/100000.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench_support/card_database_generator.h"
+#include "cards/card_database_check.h"
 #include "cards/card_database_reader.h"
 #include "platform/file_io.h"
 #include "platform/profile.h"
@@ -65,8 +67,17 @@ void BM_LoadMergedCard(benchmark::State& state) {
     }
 }
 
+void BM_CheckCardDatabase(benchmark::State& state) {
+    const std::string& path = database(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        quillmar::profile::dropCache();
+        benchmark::DoNotOptimize(quillmar::checkCardDatabase(path).size());
+    }
+}
+
 BENCHMARK(BM_ReadAndSplitLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCardIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckCardDatabase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMergedCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
