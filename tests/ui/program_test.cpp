@@ -1,0 +1,79 @@
+// The program's start-up checks and the picture of the dialog.
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+
+#include "driver/tamrix_binding.h"
+#include "ui/quillmar_app.h"
+#include "ui_test_support.h"
+
+namespace quillmar::testing {
+namespace {
+
+struct DisplayCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    bool runs;
+};
+
+// Without a display (and no Qt platform chosen) the program says so in one
+// line that names xvfb-run; with either it starts.
+TEST(DisplayCheckTest, NeedsADisplayOrAQtPlatform) {
+    const DisplayCase cases[] = {
+        {"nothing set", {}, false},
+        {"empty DISPLAY", {{"DISPLAY", ""}}, false},
+        {"X display", {{"DISPLAY", ":0"}}, true},
+        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        {"offscreen platform", {{"QT_QPA_PLATFORM", "offscreen"}}, true},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = ui::missingDisplayMessage(
+            [&](const char* name) -> const char* {
+                const auto found = c.environment.find(name);
+                return found == c.environment.end() ? nullptr : found->second.c_str();
+            },
+            "/opt/bin/quillmar");
+        if (c.runs) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find("xvfb-run -a /opt/bin/quillmar"), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos);
+        }
+    }
+}
+
+// Renders the dialog on the bundled sample with the simulated driver after
+// selecting a card, and keeps the picture in the build tree to look at.
+TEST(ScreenshotTest, RendersTheDialogOnTheSample) {
+    ensureApplication();
+    const char* previousRoot = std::getenv("IVI_STANDARD_ROOT_DIR");
+    const std::string previous = previousRoot ? previousRoot : "";
+    setenv("IVI_STANDARD_ROOT_DIR", QUILLMAR_SAMPLE_DIR, 1);
+    DriverBinding binding = bindTamrixDriverFile(QUILLMAR_TAMRIX_LIBRARY);
+    ASSERT_NE(binding.driver, nullptr) << binding.error;
+    {
+        ui::CquillmarDlg dialog(*binding.driver);
+        dialog.show();
+        QLineEdit* status = control<QLineEdit>(dialog, 1032);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 60000));
+        clickEntry(*control<QListView>(dialog, 1001), "40-110-021");
+        EXPECT_EQ(control<QLineEdit>(dialog, 1008)->text().toStdString(), "40-110-021");
+        EXPECT_FALSE(listLines(*control<QListView>(dialog, 1033)).empty());
+
+        const QImage picture = dialog.grab().toImage();
+        const QString path = QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-dialog.png");
+        EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+        EXPECT_EQ(QImage(path).size(), dialog.size() * dialog.devicePixelRatio());
+    }
+    if (previousRoot) {
+        setenv("IVI_STANDARD_ROOT_DIR", previous.c_str(), 1);
+    } else {
+        unsetenv("IVI_STANDARD_ROOT_DIR");
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::testing

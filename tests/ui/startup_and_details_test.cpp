@@ -1,0 +1,193 @@
+// Start-up load, the details view and the channel list, through the real dialog.
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
+
+#include "ui_test_support.h"
+
+namespace quillmar::testing {
+namespace {
+
+using StartupTest = DialogTest;
+
+struct StartupCase {
+    const char* name;
+    const char* database;  // null: no database below the root
+    const char* status;
+    std::vector<std::string> cards;
+};
+
+// The first timer tick loads the located database; with none there the
+// dialog lists nothing, says "0 cards loaded" and stays usable.
+TEST_F(StartupTest, LoadsTheLocatedDatabaseOnTheFirstTick) {
+    const StartupCase cases[] = {
+        {"seven cards, listed in word order", kTestDatabase, "7 cards loaded",
+         kTestCardsInListOrder},
+        {"no database", nullptr, "0 cards loaded", {}},
+        {"index that starts with an empty entry",
+         "[MODULE_INDEX]\n1 =\n2 = 40-1\n",
+         "0 cards loaded",
+         {}},
+    };
+    for (const StartupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        IviRoot caseRoot;
+        if (c.database) caseRoot.writeDatabase(c.database);
+
+        ui::CquillmarDlg dialog(driver);
+        dialog.show();
+        // Nothing is loaded before the timer fires.
+        EXPECT_EQ(control<QLineEdit>(dialog, 1032)->text().toStdString(), "");
+        EXPECT_EQ(listLines(*control<QListView>(dialog, 1001)), std::vector<std::string>{});
+
+        QLineEdit* status = control<QLineEdit>(dialog, 1032);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 60000));
+        EXPECT_EQ(status->text().toStdString(), c.status);
+        EXPECT_EQ(listLines(*control<QListView>(dialog, 1001)), c.cards);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), control<QListView>(dialog, 1001));
+    }
+}
+
+// The status field is a disabled edit without a border.
+TEST_F(StartupTest, StatusFieldIsDisabledAndBorderless) {
+    root.writeDatabase(kTestDatabase);
+    auto dialog = start();
+    QLineEdit* status = control<QLineEdit>(*dialog, 1032);
+    EXPECT_FALSE(status->isEnabled());
+    EXPECT_FALSE(status->hasFrame());
+}
+
+struct DetailCase {
+    const char* card;
+    std::map<int, std::string> texts;  // every other detail edit is empty
+    std::string changeoverButton;
+    std::string configurableButton;
+};
+
+// Selecting a card shows its merged record in the twenty edits and the state
+// texts on the two (hidden) state buttons.
+TEST_F(DialogTest, SelectionShowsTheFormattedDetails) {
+    root.writeDatabase(kTestDatabase);
+    auto dialog = start();
+    const DetailCase cases[] = {
+        {"40-100-001",
+         {{1008, "40-100-001"},
+          {1010, "999.9 MHz"},
+          {1021, "   50"},
+          {1012, "  125"},
+          {1011, "  150"},
+          {1014, " 2.00"},
+          {1013, " 1.50"},
+          {1016, " 0.13"},
+          {1015, " 1.00"},
+          {1018, "62.50"},
+          {1017, "60.00"},
+          {1020, "30.00"},
+          {1019, "12.50"},
+          {1022, "0.5 ms"},
+          {1034, "YES"},
+          {1024, "2"},
+          {1035, "Type 3"},
+          {1036, "YES"},
+          {1026, "1 x 16 SPST"}},
+         "changeover",
+         "configurable"},
+        {"40-100-002",
+         {{1008, "40-100-002"}, {1010, "1000.0 MHz"}},
+         "changeover same_as",
+         "configurable same_as"},
+        {"40-100-003",
+         {{1008, "40-100-003"}, {1010, "1.0 GHz"}},
+         "changeover same_as",
+         "configurable same_as"},
+        {"40-100-004",
+         {{1008, "40-100-004"},
+          {1009, "40-100-005"},
+          {1010, "2.5 GHz"},
+          {1011, "  200"},
+          {1034, "YES"}},
+         "changeover",
+         "configurable same_as"},
+        // Listed in the index without a section.
+        {"40-100-006", {{1008, "40-100-006"}}, "changeover same_as", "configurable same_as"},
+        // Out-of-range states show their number rather than the previous card's texts.
+        {"40-100-007",
+         {{1008, "40-100-007"}, {1034, "2"}, {1036, "5"}},
+         "changeover",
+         "configurable same_as"},
+    };
+    // Runs twice so each card follows a different one the second time round.
+    for (int round = 0; round < 2; ++round) {
+        for (const DetailCase& c : cases) {
+            SCOPED_TRACE(c.card);
+            clickEntry(*control<QListView>(*dialog, 1001), c.card);
+            for (int id : kDetailEditIds) {
+                SCOPED_TRACE(id);
+                const auto expected = c.texts.find(id);
+                EXPECT_EQ(control<QLineEdit>(*dialog, id)->text().toStdString(),
+                          expected == c.texts.end() ? "" : expected->second);
+            }
+            EXPECT_EQ(control<QPushButton>(*dialog, 1000)->text().toStdString(),
+                      c.changeoverButton);
+            EXPECT_EQ(control<QPushButton>(*dialog, 1002)->text().toStdString(),
+                      c.configurableButton);
+        }
+    }
+}
+
+// The detail edits accept typing, and the next selection writes over it.
+TEST_F(DialogTest, TypedTextIsOverwrittenByTheNextSelection) {
+    root.writeDatabase(kTestDatabase);
+    auto dialog = start();
+    clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
+    QLineEdit* bandwidth = control<QLineEdit>(*dialog, 1010);
+    bandwidth->setFocus();
+    bandwidth->selectAll();
+    QTest::keyClicks(bandwidth, "typed");
+    EXPECT_EQ(bandwidth->text().toStdString(), "typed");
+
+    clickEntry(*control<QListView>(*dialog, 1001), "40-100-003");
+    EXPECT_EQ(bandwidth->text().toStdString(), "1.0 GHz");
+}
+
+// Each selection asks the driver for the selected card's channels last and
+// lists them in order; the list is replaced, not extended.
+TEST_F(DialogTest, SelectionListsTheCardsChannels) {
+    root.writeDatabase(kTestDatabase);
+    driver.models["40-100-001"].channels = {"ch1", "ch2", "ch3"};
+    driver.models["40-100-002"].channels = {"r1c1"};
+    auto dialog = start();
+    QListView* channels = control<QListView>(*dialog, 1033);
+
+    clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
+    EXPECT_EQ(listLines(*channels), (std::vector<std::string>{"ch1", "ch2", "ch3"}));
+    clickEntry(*control<QListView>(*dialog, 1001), "40-100-002");
+    EXPECT_EQ(listLines(*channels), std::vector<std::string>{"r1c1"});
+    clickEntry(*control<QListView>(*dialog, 1001), "40-100-006");
+    EXPECT_EQ(listLines(*channels), std::vector<std::string>{});
+
+    EXPECT_EQ(
+        driver.optionStrings,
+        (std::vector<std::string>{
+            "Simulate=1,RangeCheck=1,QueryInstrStatus=0,Cache=1,DriverSetup=Model:40-100-001;",
+            "Simulate=1,RangeCheck=1,QueryInstrStatus=0,Cache=1,DriverSetup=Model:40-100-002;",
+            "Simulate=1,RangeCheck=1,QueryInstrStatus=0,Cache=1,DriverSetup=Model:40-100-006;"}));
+    EXPECT_EQ(driver.closes, 3);
+}
+
+// Moving through the card list with the arrow keys selects, like clicking.
+TEST_F(DialogTest, ArrowKeysSelectCards) {
+    root.writeDatabase(kTestDatabase);
+    auto dialog = start();
+    QListView* cards = control<QListView>(*dialog, 1001);
+    clickEntry(*cards, "40-100-001");
+    QTest::keyClick(cards, Qt::Key_Down);
+    EXPECT_EQ(control<QLineEdit>(*dialog, 1008)->text().toStdString(), "40-100-002");
+    EXPECT_EQ(control<QLineEdit>(*dialog, 1010)->text().toStdString(), "1000.0 MHz");
+}
+
+}  // namespace
+}  // namespace quillmar::testing

@@ -1,0 +1,132 @@
+#include "ui_test_support.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
+
+#include "platform/numbers.h"
+#include "platform/profile.h"
+
+namespace quillmar::testing {
+
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+std::vector<std::string> listLines(const QAbstractItemView& view) {
+    std::vector<std::string> lines;
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        lines.push_back(model->index(row, 0).data().toString().toStdString());
+    }
+    return lines;
+}
+
+void clickEntry(QListView& view, const std::string& name) {
+    const QModelIndexList found =
+        view.model()->match(view.model()->index(0, 0), Qt::DisplayRole,
+                            QString::fromStdString(name), 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << "no entry " << name;
+    view.scrollTo(found.front());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(found.front()).center());
+}
+
+IviRoot::IviRoot() {
+    if (const char* previous = std::getenv("IVI_STANDARD_ROOT_DIR")) m_previous = previous;
+    setenv("IVI_STANDARD_ROOT_DIR", m_dir.path().c_str(), 1);
+    // Each test starts from what is on disk, not from an earlier test's cache.
+    profile::dropCache();
+}
+
+IviRoot::~IviRoot() {
+    if (m_previous) {
+        setenv("IVI_STANDARD_ROOT_DIR", m_previous->c_str(), 1);
+    } else {
+        unsetenv("IVI_STANDARD_ROOT_DIR");
+    }
+    profile::dropCache();
+}
+
+void IviRoot::writeDatabase(const std::string& lines) const {
+    std::string bytes;
+    for (char c : lines) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    m_dir.write("Drivers/tamrix/tamrix.ini", bytes);
+}
+
+DriverStatus FakeSwitchDriver::initWithOptions(const std::string&, bool, bool,
+                                               const std::string& optionString,
+                                               DriverSession& session) {
+    optionStrings.push_back(optionString);
+    static const Model kNoChannels;
+    m_open = &kNoChannels;
+    for (const auto& [name, model] : models) {
+        if (optionString.ends_with("Model:" + name + ";")) m_open = &model;
+    }
+    if (m_open->openStatus != 0) return m_open->openStatus;
+    session = 7;
+    return 0;
+}
+
+DriverStatus FakeSwitchDriver::getAttributeViInt32(DriverSession, const char*, std::uint32_t,
+                                                   std::int32_t& value) {
+    value = static_cast<std::int32_t>(m_open->channels.size());
+    return 0;
+}
+
+DriverStatus FakeSwitchDriver::getChannelName(DriverSession, std::int32_t index,
+                                              std::int32_t bufferSize, char* name) {
+    if (const auto failing = m_open->failingIndexes.find(index);
+        failing != m_open->failingIndexes.end()) {
+        return failing->second;
+    }
+    const std::string& channel = m_open->channels.at(static_cast<std::size_t>(index - 1));
+    std::strncpy(name, channel.c_str(), static_cast<std::size_t>(bufferSize - 1));
+    name[bufferSize - 1] = '\0';
+    return 0;
+}
+
+DriverStatus FakeSwitchDriver::errorMessage(DriverSession, DriverStatus status, char* message) {
+    const std::string text = textOf(status);
+    std::memcpy(message, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+DriverStatus FakeSwitchDriver::close(DriverSession) {
+    ++closes;
+    return 0;
+}
+
+std::string FakeSwitchDriver::textOf(DriverStatus status) {
+    return "scripted failure " + formatHex(status);
+}
+
+}  // namespace quillmar::testing
+
+#include <QtWidgets/QLineEdit>
+
+namespace quillmar::testing {
+
+std::unique_ptr<ui::CquillmarDlg> DialogTest::start() {
+    auto dialog = std::make_unique<ui::CquillmarDlg>(driver);
+    dialog->show();
+    QLineEdit* status = control<QLineEdit>(*dialog, 1032);
+    // Waits for the start-up timer's load, however long a loaded machine takes.
+    const bool loaded = QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 60000);
+    EXPECT_TRUE(loaded) << "the start-up load never reported";
+    return dialog;
+}
+
+}  // namespace quillmar::testing

@@ -1,0 +1,33 @@
+#include "ui/card_list_model.h"
+
+#include <QtWidgets/QListView>
+
+namespace quillmar::ui {
+
+CardListModel::CardListModel(const CardList& list, QObject* parent)
+    : QAbstractListModel(parent), m_list(list) {}
+
+int CardListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_list.size();
+}
+
+QVariant CardListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_list.size()) return {};
+    return QString::fromStdString(m_list.at(index.row()).name);
+}
+
+void CardListModel::beginChange() {
+    beginResetModel();
+}
+
+void CardListModel::endChange() {
+    endResetModel();
+}
+
+void attachCardList(QListView& view, CardListModel& model) {
+    // Each entry is one line in one font: the view then sizes one row, not all.
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+}
+
+}  // namespace quillmar::ui

@@ -1,0 +1,31 @@
+// CquillmarApp: the application object. Its start-up runs the main dialog
+// modally; when the dialog ends, the program ends.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QtWidgets/QApplication>
+
+#include "driver/switch_driver.h"
+
+namespace quillmar::ui {
+
+class CquillmarApp : public QApplication {
+    Q_OBJECT
+
+public:
+    CquillmarApp(int& argc, char** argv);
+
+    // Runs CquillmarDlg modally on `driver` and returns false once it has
+    // closed: no message loop is to follow.
+    bool InitInstance(SwitchDriver& driver);
+};
+
+// Why the program cannot open its window here, in one line that says how to
+// run it under xvfb-run; empty when a display (or a Qt platform) is set.
+// `getEnvironment` returns null for an unset variable.
+std::string missingDisplayMessage(const std::function<const char*(const char*)>& getEnvironment,
+                                  const std::string& programName);
+
+}  // namespace quillmar::ui

@@ -1,0 +1,385 @@
+#include "ui/quillmar_dlg.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include "cards/card_database_reader.h"
+#include "cards/detail_texts.h"
+#include "driver/channel_export.h"
+#include "driver/channel_names.h"
+#include "resources/templates.h"
+#include "ui/about_dlg.h"
+#include "ui/err_message.h"
+#include "ui/modal_seams.h"
+#include "ui/template_builder.h"
+
+namespace quillmar::ui {
+namespace {
+
+constexpr const char* kChangeoverSameAs = "changeover same_as";
+constexpr const char* kConfigurableSameAs = "configurable same_as";
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString idName(int id) {
+    return QString::number(id);
+}
+
+// Like a Windows edit given new text, the edit shows the text's beginning.
+void setEditText(QLineEdit* edit, const std::string& text) {
+    edit->setText(toQString(text));
+    edit->setCursorPosition(0);
+}
+
+}  // namespace
+
+const CquillmarDlg::MessageEntry CquillmarDlg::kMessageMap[] = {
+    {Event::SysCommand, kAnyId, &CquillmarDlg::OnSysCommand},
+    {Event::Paint, kAnyId, &CquillmarDlg::OnPaint},
+    {Event::Destroy, kAnyId, &CquillmarDlg::OnDestroy},
+    {Event::Timer, kAnyId, &CquillmarDlg::OnTimer},
+    {Event::SelChange, res::kCardList, &CquillmarDlg::OnSelchangeCardList},
+    {Event::Command, res::kExitCommand, &CquillmarDlg::OnOK},
+    {Event::Command, res::kLoadIniCommand, &CquillmarDlg::OnLoadIni},
+    {Event::Command, res::kLoadCsvCommand, &CquillmarDlg::OnLoadCsv},
+    {Event::Command, res::kSaveIniCommand, &CquillmarDlg::OnSaveIni},
+    {Event::Command, res::kSaveCsvCommand, &CquillmarDlg::OnSaveCsv},
+    {Event::Command, res::kToggleEditingCommand, &CquillmarDlg::OnToggleEditing},
+    {Event::Clicked, res::kChangeoverButton, &CquillmarDlg::OnChangeoverButton},
+    {Event::Clicked, res::kConfigurableButton, &CquillmarDlg::OnConfigurableButton},
+    {Event::Clicked, res::kAddButton, &CquillmarDlg::OnAddDelete},
+    {Event::Clicked, res::kDeleteButton, &CquillmarDlg::OnAddDelete},
+    {Event::Clicked, res::kExportListButton, &CquillmarDlg::OnExportList},
+};
+
+CquillmarDlg::CquillmarDlg(SwitchDriver& driver, QWidget* parent)
+    : QDialog(parent),
+      m_driver(driver),
+      m_cardListModel(m_owner.cardList),
+      m_hIcon(loadIcon(res::kProgramIcon)) {
+    m_owner.observer = this;
+    initResources();
+    setWindowTitle(toQString(res::kMainDialog.caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    // The template's size is the client area; the menu bar sits above it, as
+    // a Windows menu sits outside a dialog's client area.
+    m_client = new QWidget(this);
+    const QSize clientSize = buildControls(*m_client, res::kMainDialog);
+    buildMenu();
+    const int menuHeight = m_menu->sizeHint().height();
+    m_menu->setGeometry(0, 0, clientSize.width(), menuHeight);
+    m_client->setGeometry(0, menuHeight, clientSize.width(), clientSize.height());
+    setFixedSize(clientSize.width(), menuHeight + clientSize.height());
+
+    bindControls();
+    OnInitDialog();
+}
+
+CquillmarDlg::~CquillmarDlg() {
+    m_owner.observer = nullptr;
+}
+
+int CquillmarDlg::DoModal() {
+    return runModal(*this);
+}
+
+bool CquillmarDlg::dispatch(Event event, int id) {
+    for (const MessageEntry& entry : kMessageMap) {
+        if (entry.event != event || (entry.id != kAnyId && entry.id != id)) continue;
+        if (const auto* plain = std::get_if<void (CquillmarDlg::*)()>(&entry.handler)) {
+            (this->**plain)();
+        } else {
+            (this->*std::get<void (CquillmarDlg::*)(int)>(entry.handler))(id);
+        }
+        return true;
+    }
+    return false;
+}
+
+template <typename Load>
+void CquillmarDlg::changeCardList(Load load) {
+    m_cardListModel.beginChange();
+    load();
+    m_cardListModel.endChange();
+}
+
+void CquillmarDlg::buildMenu() {
+    m_menu = new QMenuBar(this);
+    QMenu* popup = nullptr;
+    std::string_view popupTitle;
+    for (const res::MenuItemSpec& item : res::kMainMenuItems) {
+        if (!popup || item.popup != popupTitle) {
+            popup = m_menu->addMenu(toQString(item.popup));
+            popupTitle = item.popup;
+        }
+        QAction* action = popup->addAction(toQString(item.text));
+        action->setObjectName(idName(item.command));
+        action->setEnabled(!(item.style & res::kGrayed));
+        const int command = item.command;
+        connect(action, &QAction::triggered, this,
+                [this, command] { dispatch(Event::Command, command); });
+    }
+}
+
+void CquillmarDlg::bindControls() {
+    m_cardList = m_client->findChild<QListView*>(idName(res::kCardList));
+    m_channelListView = m_client->findChild<QListView*>(idName(res::kChannelList));
+    m_changeoverButton = m_client->findChild<QPushButton*>(idName(res::kChangeoverButton));
+    m_configurableButton = m_client->findChild<QPushButton*>(idName(res::kConfigurableButton));
+    m_addButton = m_client->findChild<QPushButton*>(idName(res::kAddButton));
+    m_deleteButton = m_client->findChild<QPushButton*>(idName(res::kDeleteButton));
+
+    attachCardList(*m_cardList, m_cardListModel);
+    connect(m_cardList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { dispatch(Event::SelChange, res::kCardList); });
+    m_channelListView->setModel(&m_channelListModel);
+
+    for (QPushButton* button : m_client->findChildren<QPushButton*>()) {
+        const int id = button->objectName().toInt();
+        connect(button, &QPushButton::clicked, this, [this, id] { dispatch(Event::Clicked, id); });
+    }
+    // Every key reaches the dialog's filter before its control, as every
+    // message passes the original's filter before the dialog translates it.
+    for (QWidget* control : m_client->findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
+    }
+}
+
+void CquillmarDlg::OnInitDialog() {
+    const std::string_view about = res::loadString(res::kAboutBoxString);
+    if (!about.empty()) {
+#ifdef Q_OS_WIN
+        if (HMENU systemMenu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
+            const std::wstring text = toQString(about).toStdWString();
+            AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(systemMenu, MF_STRING, res::kAboutBoxCommand, text.c_str());
+        }
+#else
+        // The window manager owns the system menu here; the entry goes into a
+        // Help popup of the menu bar instead and runs the same system command.
+        QMenu* help = m_menu->addMenu(toQString(res::kHelpPopup));
+        QAction* action = help->addAction(toQString(about));
+        action->setObjectName(idName(res::kAboutBoxCommand));
+        connect(action, &QAction::triggered, this,
+                [this] { dispatch(Event::SysCommand, res::kAboutBoxCommand); });
+#endif
+    }
+
+    setWindowIcon(m_hIcon);
+
+    m_nChangeoverState = -1;
+    m_changeoverButton->setText(kChangeoverSameAs);
+    m_client->findChild<QLineEdit*>(idName(res::kChangeoverEdit))->clear();
+    m_nConfigurableState = -1;
+    m_configurableButton->setText(kConfigurableSameAs);
+    m_client->findChild<QLineEdit*>(idName(res::kConfigurableEdit))->clear();
+
+    m_owner.m_nIndex = 1;
+    m_bEditing = false;
+    m_addButton->hide();
+    m_deleteButton->hide();
+
+    m_menu->findChild<QAction*>(idName(res::kToggleEditingCommand))->setEnabled(false);
+
+    m_startupTimer = startTimer(res::kStartupTimerMs);
+    m_cardList->setFocus();
+}
+
+void CquillmarDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!focusWidget()) m_cardList->setFocus();
+}
+
+bool CquillmarDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter in an edit or a list is swallowed: the dialog has no default
+            // button and stays open. On a push button it presses that button.
+            if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QAbstractItemView*>(watched)) {
+                return true;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(watched)) {
+                if (button->isEnabled()) button->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CquillmarDlg::timerEvent(QTimerEvent* event) {
+    if (m_startupTimer != 0 && event->timerId() == m_startupTimer) {
+        dispatch(Event::Timer, res::kStartupTimer);
+        return;
+    }
+    QDialog::timerEvent(event);
+}
+
+void CquillmarDlg::paintEvent(QPaintEvent* event) {
+    if (!dispatch(Event::Paint, kAnyId)) QDialog::paintEvent(event);
+}
+
+#ifdef Q_OS_WIN
+bool CquillmarDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == res::kAboutBoxCommand) {
+        dispatch(Event::SysCommand, static_cast<int>(msg->wParam));
+        *result = 0;
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, message, result);
+}
+#endif
+
+void CquillmarDlg::done(int result) {
+    QDialog::done(result);
+    if (!m_bDestroyed) {
+        m_bDestroyed = true;
+        dispatch(Event::Destroy, kAnyId);
+    }
+}
+
+void CquillmarDlg::OnSysCommand(int nID) {
+    // Only the About entry comes here; the window system handles its own commands.
+    if ((nID & 0xFFF0) == res::kAboutBoxCommand) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.DoModal();
+    }
+}
+
+void CquillmarDlg::OnPaint() {
+    if (!isMinimized()) return;  // the controls paint themselves
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const int cxIcon = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    const int x = (width() - cxIcon + 1) / 2;
+    const int y = (height() - cxIcon + 1) / 2;
+    m_hIcon.paint(&painter, x, y, cxIcon, cxIcon);
+}
+
+void CquillmarDlg::OnDestroy() {
+    changeCardList([this] { ClearCardList(m_owner.cardList); });
+}
+
+void CquillmarDlg::OnTimer(int nIDEvent) {
+    if (nIDEvent == res::kStartupTimer) {
+        killTimer(m_startupTimer);
+        m_startupTimer = 0;
+        changeCardList([this] { LoadDefaultDatabase(m_owner); });
+    }
+}
+
+void CquillmarDlg::OnSelchangeCardList() {
+    const int nIndex = selectedCard();
+    if (nIndex < 0) return;
+    const std::string name = m_owner.cardList.at(nIndex).name;
+
+    LoadMergedCard(m_owner.m_strDataFile, name, m_owner.m_record);
+    const DetailTexts texts = formatDetailTexts(name, m_owner.m_record);
+    for (const DetailText& field : texts.fields) {
+        setEditText(m_client->findChild<QLineEdit*>(idName(field.controlId)), field.text);
+        // Each state button follows its edit and is repainted whole.
+        if (field.controlId == res::kChangeoverEdit) {
+            m_changeoverButton->setText(toQString(texts.changeoverButton));
+            m_changeoverButton->repaint();
+        } else if (field.controlId == res::kConfigurableEdit) {
+            m_configurableButton->setText(toQString(texts.configurableButton));
+            m_configurableButton->repaint();
+        }
+    }
+
+    ListChannelNames(m_driver, name, m_channelList, *this);
+    showChannelList();
+}
+
+void CquillmarDlg::OnOK() {
+    accept();
+}
+
+void CquillmarDlg::OnExportList() {
+    if (m_channelList.empty()) return;
+    // With no card selected (the card list was reloaded since) the first line
+    // is empty.
+    const int nIndex = selectedCard();
+    const std::string cardName = nIndex >= 0 ? m_owner.cardList.at(nIndex).name : std::string();
+
+    SaveFileRequest request;
+    request.suggestedName = toQString(suggestedExportFileName(cardName));
+    request.filter = QStringLiteral("csv files (*.csv *.CSV)");
+    request.defaultSuffix = QStringLiteral("csv");
+    const QString path = getSaveFileName(this, request);
+    if (path.isEmpty()) return;
+
+    std::string error;
+    {
+        const WaitCursor wait(m_owner);
+        error = ExportChannelList(QFile::encodeName(path).toStdString(), cardName, m_channelList);
+    }
+    if (!error.empty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export List"), toQString(error),
+                        QMessageBox::Ok, this);
+        runModal(box);
+    }
+}
+
+void CquillmarDlg::OnLoadIni() {}
+void CquillmarDlg::OnLoadCsv() {}
+void CquillmarDlg::OnSaveIni() {}
+void CquillmarDlg::OnSaveCsv() {}
+void CquillmarDlg::OnToggleEditing() {}
+void CquillmarDlg::OnChangeoverButton() {}
+void CquillmarDlg::OnConfigurableButton() {}
+
+void CquillmarDlg::OnAddDelete() {
+    // "Add" and "Delete" have no action of their own.
+}
+
+void CquillmarDlg::statusChanged(const std::string& text) {
+    setEditText(m_client->findChild<QLineEdit*>(idName(res::kStatusField)), text);
+}
+
+void CquillmarDlg::beginWait() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void CquillmarDlg::endWait() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void CquillmarDlg::showDriverError(const std::string& text) {
+    showChannelList();
+    ErrMessageSink(this).showDriverError(text);
+}
+
+int CquillmarDlg::selectedCard() const {
+    const QModelIndexList selected = m_cardList->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void CquillmarDlg::showChannelList() {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(m_channelList.size()));
+    for (const std::string& line : m_channelList) lines.append(toQString(line));
+    m_channelListModel.setStringList(lines);
+}
+
+}  // namespace quillmar::ui
