@@ -69,23 +69,27 @@ typedef ViString ViRsrc;
 /* IVI inherent attribute: the number of channels of the instrument. */
 #define TAMRIX_ATTR_CHANNEL_COUNT ((ViAttr)1050203)
 
-/* Statuses this library returns. */
-#define TAMRIX_ERROR_INVALID_VALUE ((ViStatus)0xBFFA0010) /* index 0 or past the count */
+/* Statuses this library returns: the IVI-C standard ones, then its own. */
+#define TAMRIX_ERROR_INVALID_VALUE ((ViStatus)0xBFFA0010)
 #define TAMRIX_ERROR_ATTRIBUTE_NOT_SUPPORTED ((ViStatus)0xBFFA0012)
 #define TAMRIX_ERROR_CHANNEL_NAME_NOT_ALLOWED ((ViStatus)0xBFFA0045)
-#define TAMRIX_ERROR_MISSING_OPTION_NAME ((ViStatus)0xBFFA0049)  /* "=1" */
-#define TAMRIX_ERROR_MISSING_OPTION_VALUE ((ViStatus)0xBFFA004A) /* "Simulate", "Simulate=" */
-#define TAMRIX_ERROR_BAD_OPTION_NAME ((ViStatus)0xBFFA004B)      /* "Simulte=1" */
-#define TAMRIX_ERROR_BAD_OPTION_VALUE ((ViStatus)0xBFFA004C)     /* "Simulate=yes" */
+#define TAMRIX_ERROR_MISSING_OPTION_NAME ((ViStatus)0xBFFA0049)
+#define TAMRIX_ERROR_MISSING_OPTION_VALUE ((ViStatus)0xBFFA004A)
+#define TAMRIX_ERROR_BAD_OPTION_NAME ((ViStatus)0xBFFA004B)
+#define TAMRIX_ERROR_BAD_OPTION_VALUE ((ViStatus)0xBFFA004C)
 #define TAMRIX_ERROR_OUT_OF_MEMORY ((ViStatus)0xBFFA0056)
 #define TAMRIX_ERROR_NULL_POINTER ((ViStatus)0xBFFA0058)
 #define TAMRIX_ERROR_INVALID_SESSION_HANDLE ((ViStatus)0xBFFA1190)
-#define TAMRIX_ERROR_MODEL_MISSING ((ViStatus)0xBFFA4001)      /* no or empty DriverSetup Model */
-#define TAMRIX_ERROR_UNKNOWN_MODEL ((ViStatus)0xBFFA4002)      /* a model outside the rule above */
-#define TAMRIX_ERROR_TOO_MANY_SESSIONS ((ViStatus)0xBFFA4003)  /* TAMRIX_MAX_SESSIONS are open */
-#define TAMRIX_ERROR_RESOURCE_NOT_FOUND ((ViStatus)0xBFFF0011) /* Simulate=0: VISA's "not found" \
-                                                                */
-#define TAMRIX_WARN_UNKNOWN_STATUS ((ViStatus)0x3FFF0085) /* error_message of an unknown code */
+/* Simulation without a DriverSetup Model, or with an empty one. */
+#define TAMRIX_ERROR_MODEL_MISSING ((ViStatus)0xBFFA4001)
+/* A model outside the rule above. */
+#define TAMRIX_ERROR_UNKNOWN_MODEL ((ViStatus)0xBFFA4002)
+/* TAMRIX_MAX_SESSIONS sessions are open already. */
+#define TAMRIX_ERROR_TOO_MANY_SESSIONS ((ViStatus)0xBFFA4003)
+/* Simulate=0: VISA's "resource not found", as a real driver reports a missing instrument. */
+#define TAMRIX_ERROR_RESOURCE_NOT_FOUND ((ViStatus)0xBFFF0011)
+/* error_message of a code it has no text for. */
+#define TAMRIX_WARN_UNKNOWN_STATUS ((ViStatus)0x3FFF0085)
 
 #define TAMRIX_MAX_SESSIONS 64
 #define TAMRIX_ERROR_MESSAGE_SIZE 256
