@@ -12,6 +12,8 @@ ctest --preset ci -j2
 
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
+./scripts/fuzz.sh 15
+
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan -j2
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
