@@ -36,21 +36,21 @@ public:
         return *cache;
     }
 
-    std::shared_ptr<ProfileDocument> document(const std::string& file) {
+    std::shared_ptr<ProfileDocument> document(std::string_view file) {
         std::lock_guard lock(m_mutex);
-        return entry(toNativePath(file)).document;
+        return entry(native(file)).document;
     }
 
-    std::shared_ptr<ProfileDocument> documentForWriting(const std::string& file) {
+    std::shared_ptr<ProfileDocument> documentForWriting(std::string_view file) {
         std::lock_guard lock(m_mutex);
-        CachedFile& cached = entry(toNativePath(file));
+        CachedFile& cached = entry(native(file));
         cached.dirty = true;
         return cached.document;
     }
 
     std::string flush(const std::string& file) {
         std::lock_guard lock(m_mutex);
-        const std::string path = toNativePath(file);
+        const std::string path = native(file);
         const auto found = std::find_if(m_files.begin(), m_files.end(),
                                         [&](const CachedFile& f) { return f.path == path; });
         if (found == m_files.end() || !found->dirty) return {};
@@ -59,7 +59,7 @@ public:
 
     void reset(const std::string& file) {
         std::lock_guard lock(m_mutex);
-        CachedFile& cached = entry(toNativePath(file));
+        CachedFile& cached = entry(native(file));
         cached.document = std::make_shared<ProfileDocument>();
         cached.dirty = true;
     }
@@ -86,6 +86,16 @@ private:
             cached.stamp = statRegularFile(cached.path);
         }
         return error;
+    }
+
+    // The native form of `file`; the last one asked for is remembered, since
+    // callers ask for the same file many times in a row.
+    const std::string& native(std::string_view file) {
+        if (file != m_lastFile) {
+            m_lastFile.assign(file);
+            m_lastNative = toNativePath(file);
+        }
+        return m_lastNative;
     }
 
     // The current model of `path`, most recently used first.
@@ -120,6 +130,7 @@ private:
     }
 
     std::mutex m_mutex;
+    std::string m_lastFile, m_lastNative;
     std::list<CachedFile> m_files;
     std::size_t m_parses = 0;
 };
@@ -174,7 +185,7 @@ int copyNames(const std::vector<std::string_view>& names, char* buffer, int size
 int GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                              char* buffer, int size, const char* file) {
     if (file == nullptr) return copyOut(defaultValue ? defaultValue : "", buffer, size);
-    const auto document = profile::load(file);
+    const auto document = profile::Cache::instance().document(file);
     if (section == nullptr) {
         std::vector<std::string_view> names;
         for (const auto& s : document->sections()) {
@@ -199,7 +210,7 @@ int GetPrivateProfileStringA(const char* section, const char* key, const char* d
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
                           const char* file) {
     if (section == nullptr || key == nullptr || file == nullptr) return defaultValue;
-    const auto value = profile::load(file)->findValue(section, key);
+    const auto value = profile::Cache::instance().document(file)->findValue(section, key);
     if (!value) return defaultValue;
     return quillmar::parseLeadingInt(*value);
 }

@@ -1,5 +1,6 @@
 #include "platform/profile_document.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace quillmar {
@@ -145,15 +146,27 @@ std::optional<std::string_view> ProfileDocument::findValue(std::string_view sect
     return line->value;
 }
 
-std::string_view ProfileDocument::store(std::string text) {
-    m_written.push_back(std::make_unique<std::string>(std::move(text)));
-    return *m_written.back();
+std::string_view ProfileDocument::store(std::initializer_list<std::string_view> parts) {
+    std::size_t length = 0;
+    for (auto part : parts) length += part.size();
+    // Lines go into large chunks: one allocation per many written entries.
+    constexpr std::size_t kChunk = 64 * 1024;
+    if (m_chunks.empty() || m_chunkSize - m_chunkUsed < length) {
+        m_chunkSize = std::max(kChunk, length);
+        m_chunks.push_back(std::make_unique<char[]>(m_chunkSize));
+        m_chunkUsed = 0;
+    }
+    char* start = m_chunks.back().get() + m_chunkUsed;
+    char* out = start;
+    for (auto part : parts) out = std::copy(part.begin(), part.end(), out);
+    m_chunkUsed += length;
+    return {start, length};
 }
 
 ProfileDocument::Section& ProfileDocument::sectionFor(std::string_view name) {
     if (const auto index = findSectionIndex(name)) return m_sections[*index];
     Section section;
-    section.header = store("[" + std::string(name) + "]");
+    section.header = store({"[", name, "]"});
     section.name = section.header.substr(1, name.size());
     section.hasHeader = true;
     m_sections.push_back(std::move(section));
@@ -165,7 +178,7 @@ void ProfileDocument::setValue(std::string_view section, std::string_view key,
                                std::string_view value) {
     Section& target = sectionFor(section);
     const std::size_t sectionIndex = static_cast<std::size_t>(&target - m_sections.data());
-    const std::string_view raw = store(std::string(key) + "=" + std::string(value));
+    const std::string_view raw = store({key, "=", value});
     Line line{raw, trimBlanks(raw.substr(0, key.size())), trimBlanks(raw.substr(key.size() + 1)),
               true};
     if (const Line* existing = findLine(target, sectionIndex, key)) {

@@ -3,6 +3,7 @@
 // key win). It keeps every line, so writing the file back loses nothing.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,14 +54,17 @@ public:
 
 private:
     struct Index;
-    std::string_view store(std::string text);
+    // Copies the parts, joined, into storage that never moves.
+    std::string_view store(std::initializer_list<std::string_view> parts);
     Section& sectionFor(std::string_view name);
     std::optional<std::size_t> findSectionIndex(std::string_view name) const;
     const Line* findLine(const Section& section, std::size_t sectionIndex,
                          std::string_view key) const;
 
     std::string m_text;
-    std::vector<std::unique_ptr<std::string>> m_written;  // storage of written lines
+    std::vector<std::unique_ptr<char[]>> m_chunks;  // storage of written lines
+    std::size_t m_chunkUsed = 0;
+    std::size_t m_chunkSize = 0;
     std::vector<Section> m_sections;
     std::unique_ptr<Index> m_index;
 };
