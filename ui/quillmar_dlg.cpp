@@ -75,7 +75,8 @@ CquillmarDlg::CquillmarDlg(SwitchDriver& driver, QWidget* parent)
     m_owner.observer = this;
     initResources();
     setWindowTitle(toQString(res::kMainDialog.caption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A main window of its own (listed in the task bar), not a transient dialog.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 

@@ -6,6 +6,8 @@
 #include <QtWidgets/QListView>
 
 #include "driver/tamrix_binding.h"
+#include "ui/about_dlg.h"
+#include "ui/err_message.h"
 #include "ui/quillmar_app.h"
 #include "ui_test_support.h"
 
@@ -67,6 +69,14 @@ TEST(ScreenshotTest, RendersTheDialogOnTheSample) {
         const QString path = QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-dialog.png");
         EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
         EXPECT_EQ(QImage(path).size(), dialog.size() * dialog.devicePixelRatio());
+
+        // The two small dialogs beside it.
+        ui::CAboutDlg about(&dialog);
+        EXPECT_TRUE(
+            about.grab().save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-about.png")));
+        ui::CErrMessage error("Status bffa4001 - tamrix: model 49-100-001 is not known", &dialog);
+        EXPECT_TRUE(
+            error.grab().save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-error.png")));
     }
     if (previousRoot) {
         setenv("IVI_STANDARD_ROOT_DIR", previous.c_str(), 1);

@@ -130,3 +130,9 @@ std::unique_ptr<ui::CquillmarDlg> DialogTest::start() {
 }
 
 }  // namespace quillmar::testing
+
+// LeakSanitizer builds: fontconfig keeps its configuration until the process
+// ends and never frees it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
