@@ -169,22 +169,26 @@ void BM_SelectCard(benchmark::State& state) {
     dialog.done(QDialog::Accepted);
 }
 
+// Long enough that 100,000 cards run several times, not once.
 BENCHMARK(BM_LoadCardIndex)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->MinTime(4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListCardsInView)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->MinTime(4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListingOverIndexLoad)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->MinTime(4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
