@@ -88,9 +88,8 @@ DriverStatus FakeSwitchDriver::getAttributeViInt32(DriverSession, const char*, s
 
 DriverStatus FakeSwitchDriver::getChannelName(DriverSession, std::int32_t index,
                                               std::int32_t bufferSize, char* name) {
-    if (const auto failing = m_open->failingIndexes.find(index);
-        failing != m_open->failingIndexes.end()) {
-        return failing->second;
+    for (const auto& [failingIndex, status] : m_open->failingIndexes) {
+        if (failingIndex == index) return status;
     }
     const std::string& channel = m_open->channels.at(static_cast<std::size_t>(index - 1));
     std::strncpy(name, channel.c_str(), static_cast<std::size_t>(bufferSize - 1));

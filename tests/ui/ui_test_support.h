@@ -62,7 +62,7 @@ public:
     struct Model {
         DriverStatus openStatus = 0;
         std::vector<std::string> channels;
-        std::map<int, DriverStatus> failingIndexes;  // index (from 1) -> status
+        std::vector<std::pair<int, DriverStatus>> failingIndexes;  // index (from 1), status
     };
 
     std::map<std::string, Model> models;  // by card name; others have no channels
