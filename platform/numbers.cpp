@@ -80,6 +80,15 @@ std::string nonFinite(double value) {
     return value < 0 ? "-inf" : "inf";
 }
 
+// Built by appending: GCC 12 at -O3 warns falsely on inserting at the front.
+std::string withSign(bool negative, const std::string& digits) {
+    std::string text;
+    text.reserve(digits.size() + 1);
+    if (negative) text += '-';
+    text += digits;
+    return text;
+}
+
 std::string padLeft(std::string text, int width) {
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
     return text;
@@ -143,9 +152,9 @@ int parseLeadingInt(std::string_view text) {
 
 std::string formatFixed(double value, int width, int precision) {
     if (!std::isfinite(value)) return padLeft(nonFinite(value), width);
-    std::string text = roundedDigits(std::fabs(value), std::chars_format::fixed, precision);
-    if (std::signbit(value)) text.insert(0, "-");
-    return padLeft(std::move(text), width);
+    return padLeft(withSign(std::signbit(value),
+                            roundedDigits(std::fabs(value), std::chars_format::fixed, precision)),
+                   width);
 }
 
 std::string formatExponent(double value) {
@@ -155,8 +164,7 @@ std::string formatExponent(double value) {
     const auto e = text.find('e');
     const std::size_t expDigits = text.size() - (e + 2);
     if (expDigits < 3) text.insert(e + 2, 3 - expDigits, '0');
-    if (std::signbit(value)) text.insert(0, "-");
-    return text;
+    return withSign(std::signbit(value), text);
 }
 
 std::string formatInt(long long value) {
