@@ -9,6 +9,7 @@
 #include "cards/card_fields.h"
 #include "platform/file_io.h"
 #include "platform/numbers.h"
+#include "platform/text_lines.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -150,12 +151,7 @@ std::string reformatProfileText(std::string_view source) {
     std::string text;
     text.reserve(source.size() + source.size() / 8 + 2);
     while (!source.empty()) {
-        const auto end = source.find('\n');
-        std::string_view line = source.substr(0, end);
-        source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+        std::string_view line = takeTextLine(source);
         // The profile service writes no empty line: the copy ends at the first.
         if (line.empty()) break;
         if (line.front() == '[') {

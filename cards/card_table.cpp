@@ -7,6 +7,7 @@
 #include "cards/card_fields.h"
 #include "platform/file_io.h"
 #include "platform/numbers.h"
+#include "platform/text_lines.h"
 #include "platform/paths.h"
 
 namespace quillmar {
@@ -152,13 +153,7 @@ std::string formatCardTableRow(std::string_view name, const CCardRecord& record)
 std::vector<CardEntry> parseCardTable(std::string_view text) {
     std::vector<CardEntry> rows;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        // Text-mode reading: a CR LF ends the line and is not part of it.
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+        std::string_view line = takeTextLine(text);
         // A line read as a C string ends at its first NUL.
         line = line.substr(0, line.find('\0'));
         if (beginsWithRowDigit(line)) rows.push_back(parseRow(line));
