@@ -1,0 +1,232 @@
+// Card databases and card tables that are wrong in one way each, with what
+// reading them must give. The same rows run through the core (cards_tests)
+// and through quillmar-cli (cli_tests), so both are held to one answer.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar::testing::bad {
+
+using namespace std::string_literals;
+
+inline std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(QUILLMAR_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Bytes of every value, from a fixed seed: the same junk on every run.
+inline std::string junk(std::uint32_t seed, std::size_t size) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+// A card name of 5,000 characters, beginning with 4 like the maker's names.
+inline std::string nameOf5000() {
+    return "4" + std::string(4999, 'h');
+}
+
+// What the details view shows in the field with this label for `card`.
+struct Shown {
+    std::string card;
+    std::string label;
+    std::string text;
+};
+
+struct BadDatabase {
+    const char* name;
+    std::function<std::string()> bytes;
+    std::vector<std::string> listed;  // the card list, in list order
+    std::vector<Shown> shown;
+    // "<subject> <E|W> <code>" of each check finding, in order; nullopt when
+    // the input makes no promise about them (the check must still finish).
+    std::optional<std::vector<std::string>> findings;
+    // When set: what the core or the tool does wrong with this input today,
+    // and whose file it is. The row's expectations are the intended behaviour.
+    const char* knownFault = nullptr;
+};
+
+inline std::vector<BadDatabase> badDatabases() {
+    const std::string name5000 = nameOf5000();
+    return {
+        {"empty_file", [] { return fixture("bad_empty.ini"); }, {}, {}, std::vector<std::string>{}},
+        {"binary_junk_around_a_card",
+         [] {
+             return junk(1, 8192) + "\n[MODULE_INDEX]\n1=40-1\n[40-1]\nbandwidth=1e6\n" +
+                    junk(2, 8192);
+         },
+         {"40-1"},
+         {{"40-1", "Bandwidth", "1.0 MHz"}},
+         std::nullopt,
+         "cli/command_check.cpp (check --json) aborts with an uncaught nlohmann::json "
+         "type_error 316 on the junk's section names, which are not UTF-8"},
+        {"nul_bytes_inside_lines",
+         [] { return fixture("bad_nul.ini"); },
+         {"40-1", "40-2"},
+         {{"40-1", "Configuration", "a"},
+          {"40-1", "Bandwidth", "0.0 MHz"},
+          {"40-2", "Wiremode", "2"}},
+         std::nullopt,
+         "cards/card_database_reader.cpp (LoadCardIndex, readValue) keeps the bytes after a NUL "
+         "in an index entry or value, where the reader's C buffer ends the text: the card list "
+         "holds \"40-1<NUL>junk\", show prints the NUL, and convert refuses the card"},
+        {"ten_megabyte_line_without_line_end",
+         [] {
+             return "[MODULE_INDEX]\r\n1=40-1\r\n2=40-2\r\n[40-2]\r\nwire_mode=2\r\n[40-1]"
+                    "\r\nconfig=" +
+                    std::string(10'000'000, 'x');
+         },
+         {"40-1", "40-2"},
+         {{"40-1", "Configuration", std::string(99, 'x')}, {"40-2", "Wiremode", "2"}},
+         std::vector<std::string>{"40-1 W long-value"}},
+        {"cr_only_line_ends",
+         [] { return fixture("bad_cr_only.ini"); },
+         {"40-1", "40-2"},
+         {{"40-2", "Bandwidth", "2.5 GHz"}, {"40-2", "Same_As", "40-1"}},
+         std::vector<std::string>{}},
+        {"header_without_closing_bracket",
+         [] { return fixture("bad_bracket.ini"); },
+         {"40-1", "40-2"},
+         {{"40-1", "Bandwidth", "1.0 MHz"}, {"40-1", "Wiremode", "3"}, {"40-2", "Wiremode", "4"}},
+         std::vector<std::string>{}},
+        {"section_header_of_5000_characters",
+         [name5000] {
+             return "[MODULE_INDEX]\n1=" + name5000 + "\n2=40-2\n[" + name5000 +
+                    "]\nconfig=whole\n[40-2]\nsame_as=" + name5000 + "\n";
+         },
+         // The index value is cut to 99 characters, which names no section.
+         {"40-2", name5000.substr(0, 99)},
+         {{name5000.substr(0, 99), "Configuration", ""},
+          {"40-2", "Configuration", ""},
+          {"40-2", "Same_As", name5000.substr(0, 99)}},
+         std::vector<std::string>{name5000.substr(0, 99) + " W long-value", "40-2 W long-value"}},
+        {"invalid_utf8_in_names",
+         [] { return fixture("bad_utf8.ini"); },
+         {"40-\xc3(", "4\xff\xfe-1"},
+         {{"4\xff\xfe-1", "Same_As", "40-\xc3("},
+          {"4\xff\xfe-1", "Configuration", "\x80\x81"},
+          {"4\xff\xfe-1", "Wiremode", "2"}},
+         std::vector<std::string>{},
+         "cli/command_cards.cpp (show --json) and cli/command_check.cpp (check --json) abort "
+         "with an uncaught nlohmann::json type_error 316 on text that is not UTF-8"},
+        {"utf8_value_cut_inside_a_character",
+         [] {
+             return "[MODULE_INDEX]\n1=40-1\n[40-1]\nconfig=" + std::string(98, 'x') + "\xc3\xa9\n";
+         },
+         {"40-1"},
+         {{"40-1", "Configuration", std::string(98, 'x') + "\xc3"}},
+         std::vector<std::string>{"40-1 W long-value"},
+         "cli/command_cards.cpp (show --json) aborts on the value cut to 99 bytes inside a "
+         "UTF-8 character (nlohmann::json type_error 316)"},
+        {"numbers_1e999_minus_zero_nan_hex",
+         [] { return fixture("bad_numbers.ini"); },
+         {"40-1", "40-2", "40-3", "40-4"},
+         {{"40-1", "Bandwidth", "inf GHz"},
+          {"40-1", "AC Voltage", "  inf"},
+          {"40-1", "Settling time", "inf ms"},
+          {"40-1", "Wiremode", "1"},
+          {"40-2", "Bandwidth", "-0.0 MHz"},
+          {"40-2", "DC Voltage", "   -0"},
+          {"40-2", "Settling time", "-0.0 ms"},
+          {"40-2", "Wiremode", ""},
+          {"40-3", "Bandwidth", "0.0 MHz"},
+          {"40-3", "Impedance", "    0"},
+          {"40-3", "Configurable", ""},
+          {"40-4", "Bandwidth", "0.0 MHz"},
+          {"40-4", "AC Carry I", " 0.00"},
+          {"40-4", "Changeover", ""},
+          {"40-4", "Override Check", "2147483647"}},
+         std::vector<std::string>{
+             "40-1 E not-a-number",   // wire_mode 1e999
+             "40-2 W ignored-value",  // wire_mode -0
+             "40-3 E not-a-number",   // bandwidth nan
+             "40-3 E not-a-number",   // characteristic_impedance nan
+             "40-3 E not-a-number",   // configurable nan
+             "40-4 E not-a-number",   // bandwidth 0x10
+             "40-4 E not-a-number",   // max_carry_ac_current 0x10
+             "40-4 E not-a-number",   // changeover 0x10
+         }},
+        {"index_key_with_leading_zero",
+         [] { return fixture("bad_index_leading_zero.ini"); },
+         {},
+         {},
+         std::vector<std::string>{"40-1 W unlisted-section"},
+         "cards/card_database_check.cpp (indexNumber) reads the index key \"01\" as entry 1, "
+         "which the reader never asks for: the check finds nothing in a database of which the "
+         "reader lists no card"},
+    };
+}
+
+// A card table that is wrong in one way, and the rows the reader takes from it.
+struct TableRow {
+    std::string name;
+    std::string sameAs;
+    double bandwidth;
+    std::string config;
+    int disableCheck;
+};
+
+struct BadTable {
+    const char* name;
+    std::function<std::string()> bytes;
+    std::vector<TableRow> rows;  // in file order
+};
+
+inline std::vector<BadTable> badTables() {
+    return {
+        {"empty_file", [] { return std::string(); }, {}},
+        {"binary_junk_around_a_row",
+         // A line of junk that began with 4, 5 or 6 would be a row as well;
+         // these seeds give none.
+         [] {
+             return junk(8, 8192) + "\n40-1,-,5,1,1,1,1,1,1,1,1,1,1,1,1,1,1,'x,1,2\n" +
+                    junk(9, 8192);
+         },
+         {{"40-1", "-", 5, "x", 2}}},
+        {"nul_bytes_inside_lines",
+         [] { return fixture("bad_nul.csv"); },
+         {{"40-1", "-", 7, "", -1}, {"40-2", "", -1, "", -1}}},
+        {"ten_megabyte_line_without_line_end",
+         [] {
+             return "40-1,-,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,'" + std::string(10'000'000, 'x');
+         },
+         {{"40-1", "-", 1, std::string(10'000'000, 'x'), -1}}},
+        // A lone CR is no line end here: one line, split at commas only.
+        {"cr_only_line_ends",
+         [] { return fixture("bad_cr_only.csv"); },
+         {{"40-1", "-", 5, "", -1}}},
+        {"name_of_5000_characters",
+         [] { return nameOf5000() + ",-,1\n"; },
+         {{nameOf5000(), "-", 1, "", -1}}},
+        {"invalid_utf8_in_names",
+         [] { return fixture("bad_utf8.csv"); },
+         {{"4\xff\xfe-1", "\xc3(", 1, "", -1}}},
+        {"row_of_100_fields",
+         [] { return fixture("bad_wide_row.csv"); },
+         {{"40-1", "-", 3, "8", 20}, {"40-2", "-", 1.5, "", -1}}},
+        {"numbers_1e999_minus_zero_nan_hex",
+         [] { return fixture("bad_numbers.csv"); },
+         {{"40-1", "-", std::numeric_limits<double>::infinity(), "x", 0}}},
+    };
+}
+
+// GoogleTest names a failing row by these.
+inline void PrintTo(const BadDatabase& row, std::ostream* os) {
+    *os << row.name;
+}
+inline void PrintTo(const BadTable& table, std::ostream* os) {
+    *os << table.name;
+}
+
+}  // namespace quillmar::testing::bad

@@ -1,0 +1,265 @@
+// Bad input through quillmar-cli: each gives the reader's behaviour or a clear
+// error, never a crash or a hang, and nothing is written beside the files the
+// command was asked to write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bad_inputs.h"
+#include "cli_support.h"
+#include "temp_dir.h"
+
+namespace quillmar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Json = nlohmann::json;
+
+std::string knownFaultNote(const char* fault) {
+    return fault ? std::string("KNOWN FAULT, the expectations are the intended behaviour: ") + fault
+                 : std::string("no known fault");
+}
+
+// The first field of each row of a written table.
+Lines tableNames(const std::string& bytes) {
+    Lines names;
+    for (const auto& line : RunResult::lines(bytes)) {
+        if (line.rfind("CardNum,", 0) == 0) continue;
+        names.push_back(line.substr(0, line.find(',')));
+    }
+    return names;
+}
+
+class CliBadDatabase : public ::testing::TestWithParam<bad::BadDatabase> {};
+
+TEST_P(CliBadDatabase, ListShowCheckAndConvert) {
+    const bad::BadDatabase& row = GetParam();
+    SCOPED_TRACE(knownFaultNote(row.knownFault));
+    TempDir dir;
+    const std::string db = dir.write("cards.ini", row.bytes());
+    const std::string count = std::to_string(row.listed.size());
+
+    const RunResult list = runCli({"list", "--db", db});
+    EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
+    EXPECT_EQ(RunResult::lines(list.out), row.listed);
+    EXPECT_EQ(list.err, count + " cards loaded\n");
+
+    std::set<std::string> cards;
+    for (const auto& shown : row.shown) cards.insert(shown.card);
+    for (const std::string& card : cards) {
+        SCOPED_TRACE("show " + card.substr(0, 40));
+        const RunResult plain = runCli({"show", card, "--db", db});
+        EXPECT_EQ(plain.exitCode, 0) << ::testing::PrintToString(plain);
+        const Lines lines = RunResult::lines(plain.out);
+        for (const auto& shown : row.shown) {
+            if (shown.card != card) continue;
+            const std::string line = shown.label + "\t" + shown.text;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+                << "no line \"" << line.substr(0, 120) << "\" in\n"
+                << plain.out.substr(0, 4000);
+        }
+    }
+    if (!cards.empty()) {
+        // JSON of the card whose texts are the oddest (the last in byte order).
+        const RunResult json = runCli({"show", *cards.rbegin(), "--db", db, "--json"});
+        EXPECT_EQ(json.exitCode, 0) << ::testing::PrintToString(json);
+        EXPECT_TRUE(Json::accept(json.out)) << json.out.substr(0, 400);
+    }
+
+    const RunResult check = runCli({"check", "--db", db, "--json"});
+    EXPECT_EQ(check.err, "");
+    ASSERT_TRUE(Json::accept(check.out)) << ::testing::PrintToString(check);
+    if (row.findings) {
+        Lines found;
+        for (const auto& f : Json::parse(check.out)) {
+            found.push_back(f.at("subject").get<std::string>() + " " +
+                            (f.at("severity") == "error" ? "E " : "W ") +
+                            f.at("code").get<std::string>());
+        }
+        EXPECT_EQ(found, *row.findings);
+        const bool errors = std::any_of(found.begin(), found.end(), [](const std::string& f) {
+            return f.find(" E ") != f.npos;
+        });
+        EXPECT_EQ(check.exitCode, errors ? 1 : 0) << ::testing::PrintToString(check);
+    } else {
+        EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 1) << ::testing::PrintToString(check);
+    }
+
+    const RunResult toTable = runCli({"convert", db, dir.file("out.csv")});
+    EXPECT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
+    EXPECT_EQ(RunResult::lines(toTable.err).back(), count + " cards written");
+    EXPECT_EQ(listing(dir.path()), (Lines{"cards.ini", "out.csv"}));
+
+    if (row.listed.empty()) return;  // an empty list writes no database
+    const RunResult toDatabase = runCli({"convert", db, dir.file("out.ini")});
+    EXPECT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
+    EXPECT_EQ(listing(dir.path()), (Lines{"cards.ini", "out.csv", "out.ini", "out.inix"}));
+    // The written database lists the same cards.
+    EXPECT_EQ(runCli({"list", "--db", dir.file("out.ini")}).out, list.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, CliBadDatabase, ::testing::ValuesIn(bad::badDatabases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CliBadTable : public ::testing::TestWithParam<bad::BadTable> {};
+
+TEST_P(CliBadTable, ConvertReadsTheRows) {
+    const bad::BadTable& table = GetParam();
+    TempDir dir;
+    const std::string in = dir.write("in.csv", table.bytes());
+    Lines names, listed;
+    for (const auto& row : table.rows) {
+        names.push_back(row.name);
+        listed.push_back(row.name.substr(0, 99));  // as the database reader reads it back
+    }
+    const std::string count = std::to_string(names.size());
+
+    const RunResult toTable = runCli({"convert", in, dir.file("out.csv")});
+    EXPECT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
+    EXPECT_EQ(RunResult::lines(toTable.err).back(), count + " cards written");
+    EXPECT_EQ(tableNames(readBytes(dir.file("out.csv"))), names);
+    EXPECT_EQ(listing(dir.path()), (Lines{"in.csv", "out.csv"}));
+
+    if (names.empty()) return;
+    const RunResult toDatabase = runCli({"convert", in, dir.file("out.ini")});
+    EXPECT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
+    EXPECT_EQ(RunResult::lines(toDatabase.err).back(), count + " cards written");
+    EXPECT_EQ(RunResult::lines(runCli({"list", "--db", dir.file("out.ini")}).out), listed);
+    EXPECT_EQ(listing(dir.path()), (Lines{"in.csv", "out.csv", "out.ini", "out.inix"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, CliBadTable, ::testing::ValuesIn(bad::badTables()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The extra fields of a long row are dropped; the twenty are written back.
+TEST(CliBadInput, RowOf100FieldsIsWrittenBackWithTwenty) {
+    TempDir dir;
+    const RunResult result = runCli({"convert", dataPath("bad_wide_row.csv"), dir.file("out.csv")});
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(readBytes(dir.file("out.csv")),
+              "CardNum,SameAs,BandW,Zimp,Vac,Vdc,Icyac,Icydc,Iswac,Iswdc,Pcyac,Pcydc,Pswac,Pswdc,"
+              "Time,co,wires,config,configurable,disable_check\r\n"
+              "40-1,-,3.000000e+000, 4.00, 5.00, 6.00, 7.00, 8.00, 9.00,10.00,11.00,12.00,13.00,"
+              "14.00, 15.0,16,17,'8,19,20\r\n"
+              "40-2,-,1.500000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
+              "-1.00, -1.0,-1,-1,',-1,-1\r\n");
+}
+
+// KNOWN FAULT (cards/card_table.cpp cardTableLimits, cards/card_database_writer.cpp
+// cardDatabaseLimits): an infinite rating (1e999) is written as "inf", which
+// both readers take as 0, and convert does not warn, although it warns about
+// every other value that does not survive (-inf included).
+TEST(CliBadInput, InfiniteValueThatReadsBackAsZeroIsWarnedAbout) {
+    for (const char* out : {"out.csv", "out.ini"}) {
+        SCOPED_TRACE(out);
+        TempDir dir;
+        const std::string in =
+            dir.write("in.ini", "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nmax_ac_voltage=1e999\r\n");
+        const RunResult result = runCli({"convert", in, dir.file(out)});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        const Lines err = RunResult::lines(result.err);
+        ASSERT_EQ(err.size(), 2u) << result.err;
+        EXPECT_EQ(err[0].rfind("quillmar-cli: warning: card \"40-1\": max_ac_voltage", 0), 0u)
+            << err[0];
+    }
+}
+
+// A directory, a FIFO or a device where a file is expected: read as no file,
+// refused as a target, and never waited on.
+TEST(CliBadInput, DirectoryOrFifoWhereAFileIsExpected) {
+    for (const char* kind : {"directory", "fifo"}) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const std::string good = dir.write("good.ini", "[MODULE_INDEX]\r\n1=40-000-000\r\n");
+        for (const char* name : {"obj.ini", "obj.csv"}) {
+            if (std::string(kind) == "directory") {
+                fs::create_directory(dir.file(name));
+            } else {
+                ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0600), 0);
+            }
+        }
+        const std::string ini = dir.file("obj.ini"), csv = dir.file("obj.csv");
+        RunOptions quick;
+        quick.timeout = std::chrono::seconds(10);
+        const struct {
+            Lines arguments;
+            int exitCode;
+            std::string err;
+        } cases[] = {
+            {{"list", "--db", ini}, 0, "0 cards loaded\n"},
+            {{"show", "40-1", "--db", ini}, 1, "quillmar-cli: no card 40-1 in " + ini + "\n"},
+            {{"check", "--db", ini},
+             1,
+             "quillmar-cli: cannot read " + ini + ": not a regular file\n"},
+            {{"convert", ini, dir.file("out.csv")},
+             1,
+             "quillmar-cli: cannot read " + ini + ": not a regular file\n"},
+            {{"convert", csv, dir.file("out.ini")},
+             1,
+             "quillmar-cli: cannot read " + csv + ": not a regular file\n"},
+            {{"convert", good, csv},
+             1,
+             "quillmar-cli: cannot write " + csv + ": not a regular file\n"},
+            {{"convert", good, ini},
+             1,
+             "quillmar-cli: cannot write " + ini + ": not a regular file\n"},
+            {{"export", "40-000-000", csv},
+             1,
+             "quillmar-cli: cannot write " + csv + ": not a regular file\n"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.arguments));
+            const RunResult result = runCli(c.arguments, quick);
+            EXPECT_FALSE(result.timedOut);
+            EXPECT_EQ(result.exitCode, c.exitCode) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.err, c.err);
+        }
+        // The writer keeps its intermediate file beside the refused target.
+        EXPECT_EQ(listing(dir.path()), (Lines{"good.ini", "obj.csv", "obj.ini", "obj.inix"}));
+        for (const std::string& path : {ini, csv}) {
+            EXPECT_EQ(fs::status(path).type(), std::string(kind) == "directory"
+                                                   ? fs::file_type::directory
+                                                   : fs::file_type::fifo);
+        }
+    }
+}
+
+TEST(CliBadInput, DeviceAsDatabaseIsNeverReadToItsEnd) {
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(device);
+        RunOptions quick;
+        quick.timeout = std::chrono::seconds(10);
+        const RunResult list = runCli({"list", "--db", device}, quick);
+        EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
+        EXPECT_EQ(list.err, "0 cards loaded\n");
+        const RunResult check = runCli({"check", "--db", device}, quick);
+        EXPECT_EQ(check.exitCode, 1) << ::testing::PrintToString(check);
+        EXPECT_EQ(check.err,
+                  "quillmar-cli: cannot read " + std::string(device) + ": not a regular file\n");
+    }
+}
+
+// A million sections that no index entry lists: the listed card still reads,
+// without waiting on work that grows with every lookup. (The check of them,
+// which reports each, runs in the core's tests.)
+TEST(CliBadInput, MillionTinySections) {
+    TempDir dir;
+    std::string bytes = "[MODULE_INDEX]\n1=40-0\n[40-0]\nbandwidth=1e6\n";
+    bytes.reserve(9'000'000);
+    for (int i = 0; i < 1'000'000; ++i) bytes += "[" + std::to_string(i) + "]\n";
+    const std::string db = dir.write("million.ini", bytes);
+
+    const RunResult list = runCli({"list", "--db", db});
+    EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
+    EXPECT_EQ(list.out, "40-0\n");
+    EXPECT_EQ(list.err, "1 cards loaded\n");
+}
+
+}  // namespace
+}  // namespace quillmar::testing

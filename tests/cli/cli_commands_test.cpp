@@ -1,0 +1,648 @@
+// quillmar-cli as scripts see it: stdout, stderr and the exit status of each
+// command, run as a separate process on fixtures and on the bundled sample.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "temp_dir.h"
+
+namespace quillmar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Json = nlohmann::ordered_json;
+
+const std::string kCards = dataPath("cli_cards.ini");
+
+std::string joinLines(const Lines& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+// The file's bytes with the value of its "date = " line replaced by the
+// fixtures' date, after checking that it has the form of a date.
+std::string withFixtureDate(std::string bytes) {
+    static const std::regex date("\r\ndate = (\\d{4}-\\d{2}-\\d{2})\r\n");
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(bytes, match, date)) << bytes.substr(0, 200);
+    if (!match.empty()) bytes.replace(match.position(1), match.length(1), "2000-01-01");
+    return bytes;
+}
+
+// --- list -------------------------------------------------------------------
+
+struct OrderCase {
+    const char* name;
+    Lines index;   // MODULE_INDEX entries 1, 2, ... ("" for an empty entry)
+    Lines listed;  // what list prints
+};
+
+// The list box's "word" order, its placing of equal names, and the index
+// load's stop at the first missing or empty entry.
+TEST(CliList, PrintsTheIndexInListOrder) {
+    const OrderCase cases[] = {
+        {"digits_punctuation_letters",
+         {"60-100", "4a", "40-110-21", "401-10", "41", "40-1", "5", "40-110-021", "40_1"},
+         {"40_1", "40-1", "401-10", "40-110-021", "40-110-21", "41", "4a", "5", "60-100"}},
+        {"hyphens_and_apostrophes_break_ties",
+         {"-401", "40--1", "401", "4-01", "40-1", "40'1"},
+         {"401", "40'1", "40-1", "40--1", "4-01", "-401"}},
+        {"equal_names_land_before_the_listed_ones", {"4a", "4A", "4a"}, {"4a", "4A", "4a"}},
+        {"a_gap_ends_the_index", {"41", "40", "", "42"}, {"40", "41"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string bytes = "[MODULE_INDEX]\r\n";
+        for (std::size_t i = 0; i < c.index.size(); ++i) {
+            if (!c.index[i].empty()) bytes += std::to_string(i + 1) + " = " + c.index[i] + "\r\n";
+        }
+        const RunResult result = runCli({"list", "--db", dir.write("cards.ini", bytes)});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, joinLines(c.listed));
+        EXPECT_EQ(result.err, std::to_string(c.listed.size()) + " cards loaded\n");
+    }
+}
+
+// A missing database is no error: the dialog shows an empty list, so does list.
+TEST(CliList, MissingDatabaseListsNoCards) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        RunOptions options;
+    } cases[] = {
+        {"db_option_names_no_file", {"list", "--db", dir.file("none.ini")}, {}},
+        {"root_without_a_database", {"list"}, withRoot(dir.path().string())},
+        {"root_variable_empty", {"list"}, withRoot("")},
+        {"root_variable_unset", {"list"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = runCli(c.arguments, c.options);
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "0 cards loaded\n");
+    }
+    EXPECT_EQ(listing(dir.path()), Lines{});
+}
+
+// The IVI root names the sample, which becomes the default database.
+TEST(CliList, DefaultDatabaseIsTheOneBelowTheIviRoot) {
+    const RunResult located = runCli({"list"}, withRoot(kSampleRoot));
+    const RunResult named = runCli({"list", "--db", kSampleDatabase});
+    ASSERT_EQ(located.exitCode, 0) << ::testing::PrintToString(located);
+    EXPECT_EQ(located.out, named.out);
+    const auto cards = RunResult::lines(located.out).size();
+    EXPECT_GT(cards, 40u);
+    EXPECT_EQ(located.err, std::to_string(cards) + " cards loaded\n");
+}
+
+// --- show -------------------------------------------------------------------
+
+// Every field of the details view, label, TAB, the text with its padding.
+TEST(CliShow, PrintsTheDetailFieldsInTabOrder) {
+    const RunResult result = runCli({"show", "40-110-021", "--db", kCards});
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "Card Number\t40-110-021\n"
+              "Same_As\t\n"
+              "Bandwidth\t2.5 GHz\n"
+              "DC Voltage\t  220\n"
+              "AC Voltage\t  250\n"
+              "DC Carry I\t 1.50\n"
+              "AC Carry I\t 2.00\n"
+              "DC Switch I\t 0.50\n"
+              "AC Switch I\t 1.00\n"
+              "DC Carry W\t30.00\n"
+              "AC Carry W\t60.00\n"
+              "DC Switch W\t12.50\n"
+              "AC Switch W\t62.50\n"
+              "Impedance\t   50\n"
+              "Settling time\t0.5 ms\n"
+              "Wiremode\t2\n"
+              "Configuration\t4x8\n"
+              "Changeover\tYES\n"
+              "Configurable\tType 3\n"
+              "Override Check\tYES\n");
+}
+
+// The merge as the details view reads it: own values first, the same-as
+// card's where the card says nothing, one level only.
+TEST(CliShow, ShowsTheMergedRecord) {
+    const struct {
+        const char* card;
+        Lines lines;  // among the card's twenty lines
+    } cases[] = {
+        {"40-110-022",
+         {"Same_As\t40-110-021",
+          "AC Voltage\t  125",   // its own
+          "DC Voltage\t  220",   // taken over
+          "Bandwidth\t2.5 GHz",  // taken over
+          "Wiremode\t4",         // its own over 2
+          "Changeover\tYES"}},   // taken over
+        {"52-611-003",
+         {"Bandwidth\t",        // two steps away: never read
+          "DC Voltage\t   30",  // one step away
+          "Configuration\t2x(1x16)"}},
+        {"52-611-001",
+         {"Bandwidth\t10.0 MHz", "Settling time\t10.0 ms",
+          "Changeover\t2",  // neither 0 nor 1: the number
+          "Override Check\t7"}},
+        {"60-300-100", {"Card Number\t60-300-100", "Configurable\t"}},  // listed, no section
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const RunResult result = runCli({"show", c.card, "--db", kCards});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        const Lines lines = RunResult::lines(result.out);
+        EXPECT_EQ(lines.size(), 20u);
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+                << "no line \"" << line << "\" in\n"
+                << result.out;
+        }
+    }
+}
+
+// JSON in the record's units (MHz, ms), null for what is not set, and where
+// each value came from.
+TEST(CliShow, JsonHoldsTheRecordAndWhereEachValueCameFrom) {
+    const struct {
+        const char* card;
+        const char* expected;
+    } cases[] = {
+        {"40-110-022", R"json({"card": "40-110-022", "same_as": "40-110-021", "bandwidth": 2500.0,
+            "characteristic_impedance": 50.0, "max_ac_voltage": 125.0, "max_dc_voltage": 220.0,
+            "max_carry_ac_current": 2.0, "max_carry_dc_current": 1.5,
+            "max_switching_ac_current": 1.0, "max_switching_dc_current": 0.5,
+            "max_carry_ac_power": 60.0, "max_carry_dc_power": 30.0,
+            "max_switching_ac_power": 62.5, "max_switching_dc_power": 12.5,
+            "settling_time": 0.5, "changeover": 1, "wire_mode": 4, "config": "8x4",
+            "configurable": 3, "disable_check": 1,
+            "from": {"same_as": "own", "bandwidth": "same_as",
+                "characteristic_impedance": "same_as", "max_ac_voltage": "own",
+                "max_dc_voltage": "same_as", "max_carry_ac_current": "same_as",
+                "max_carry_dc_current": "same_as", "max_switching_ac_current": "same_as",
+                "max_switching_dc_current": "same_as", "max_carry_ac_power": "same_as",
+                "max_carry_dc_power": "same_as", "max_switching_ac_power": "same_as",
+                "max_switching_dc_power": "same_as", "settling_time": "same_as",
+                "changeover": "same_as", "wire_mode": "own", "config": "own",
+                "configurable": "same_as", "disable_check": "same_as"}})json"},
+        {"52-611-003", R"json({"card": "52-611-003", "same_as": "52-611-002", "bandwidth": null,
+            "characteristic_impedance": null, "max_ac_voltage": null, "max_dc_voltage": 30.0,
+            "max_carry_ac_current": null, "max_carry_dc_current": null,
+            "max_switching_ac_current": null, "max_switching_dc_current": null,
+            "max_carry_ac_power": null, "max_carry_dc_power": null,
+            "max_switching_ac_power": null, "max_switching_dc_power": null,
+            "settling_time": null, "changeover": null, "wire_mode": 1, "config": "2x(1x16)",
+            "configurable": null, "disable_check": null,
+            "from": {"same_as": "own", "bandwidth": null, "characteristic_impedance": null,
+                "max_ac_voltage": null, "max_dc_voltage": "same_as",
+                "max_carry_ac_current": null, "max_carry_dc_current": null,
+                "max_switching_ac_current": null, "max_switching_dc_current": null,
+                "max_carry_ac_power": null, "max_carry_dc_power": null,
+                "max_switching_ac_power": null, "max_switching_dc_power": null,
+                "settling_time": null, "changeover": null, "wire_mode": "same_as",
+                "config": "own", "configurable": null, "disable_check": null}})json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const RunResult result = runCli({"show", c.card, "--db", kCards, "--json"});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err, "");
+        ASSERT_TRUE(Json::accept(result.out)) << result.out;
+        // ordered_json compares the keys in order, too.
+        EXPECT_EQ(Json::parse(result.out), Json::parse(c.expected));
+        EXPECT_EQ(result.out.back(), '\n');
+    }
+}
+
+TEST(CliShow, UnknownCardIsAnError) {
+    const RunResult result = runCli({"show", "99-999-999", "--db", kCards});
+    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quillmar-cli: no card 99-999-999 in " + kCards + "\n");
+}
+
+// Numbers never follow the user's locale: a German one must not write "2,5".
+TEST(CliShow, CommaDecimalLocaleChangesNothing) {
+    for (const Lines& arguments : {Lines{"show", "40-110-021", "--db", kCards},
+                                   Lines{"show", "40-110-022", "--db", kCards, "--json"}}) {
+        SCOPED_TRACE(arguments.back());
+        RunOptions german, plain;
+        german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
+        plain.environment = {{"LC_ALL", "C"}};
+        const RunResult inGerman = runCli(arguments, german);
+        EXPECT_EQ(inGerman.exitCode, 0) << ::testing::PrintToString(inGerman);
+        EXPECT_EQ(inGerman.out, runCli(arguments, plain).out);
+    }
+}
+
+// --- usage ------------------------------------------------------------------
+
+TEST(CliUsage, BadUsageExits2WithUsageOnStderr) {
+    const struct {
+        Lines arguments;
+        const char* usage;  // the usage line of the command concerned
+    } cases[] = {
+        {{}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
+        {{"bogus"}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
+        {{"list", "--bogus"}, "Usage: quillmar-cli list [OPTIONS]"},
+        {{"list", "--db"}, "Usage: quillmar-cli list [OPTIONS]"},
+        {{"locate", "x"}, "Usage: quillmar-cli locate"},
+        {{"show"}, "Usage: quillmar-cli show [OPTIONS] CARD"},
+        {{"convert", "a.ini"}, "Usage: quillmar-cli convert"},
+        {{"convert", "a.txt", "b.csv"}, "Usage: quillmar-cli convert"},
+        {{"channels"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
+        {{"export", "40-110-021"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
+        {{"check", "--db", "a.ini", "--db", "b.ini"}, "Usage: quillmar-cli check [OPTIONS]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const RunResult result = runCli(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.usage), std::string::npos) << result.err;
+    }
+}
+
+TEST(CliUsage, HelpOnEveryCommand) {
+    const struct {
+        Lines arguments;
+        const char* usage;
+    } cases[] = {
+        {{"--help"}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
+        {{"locate", "--help"}, "Usage: quillmar-cli locate"},
+        {{"list", "--help"}, "Usage: quillmar-cli list [OPTIONS]"},
+        {{"show", "--help"}, "Usage: quillmar-cli show [OPTIONS] CARD"},
+        {{"convert", "-h"}, "Usage: quillmar-cli convert"},
+        {{"channels", "--help"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
+        {{"export", "--help"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
+        {{"check", "--help"}, "Usage: quillmar-cli check [OPTIONS]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const RunResult result = runCli(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_NE(result.out.find(c.usage), std::string::npos) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+// --- locate -----------------------------------------------------------------
+
+TEST(CliLocate, PrintsTheWindowsFormThenTheNativePath) {
+    const struct {
+        const char* name;
+        std::optional<std::string> root;
+        const char* windows;
+        const char* native;
+    } cases[] = {
+        {"unset_falls_back_to_c", std::nullopt, "C:\\Drivers\\tamrix\\tamrix.ini",
+         "/Drivers/tamrix/tamrix.ini"},
+        {"empty", "", "\\Drivers\\tamrix\\tamrix.ini", "/Drivers/tamrix/tamrix.ini"},
+        {"windows_root", "D:\\IVI", "D:\\IVI\\Drivers\\tamrix\\tamrix.ini",
+         "/IVI/Drivers/tamrix/tamrix.ini"},
+        {"windows_root_with_backslash", "D:\\IVI\\", "D:\\IVI\\Drivers\\tamrix\\tamrix.ini",
+         "/IVI/Drivers/tamrix/tamrix.ini"},
+        {"native_root", "/opt/ivi", "/opt/ivi\\Drivers\\tamrix\\tamrix.ini",
+         "/opt/ivi/Drivers/tamrix/tamrix.ini"},
+        {"native_root_with_slash", "/opt/ivi/", "/opt/ivi/Drivers\\tamrix\\tamrix.ini",
+         "/opt/ivi/Drivers/tamrix/tamrix.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.environment.push_back({"IVI_STANDARD_ROOT_DIR", c.root});
+        const RunResult result = runCli({"locate"}, options);
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, std::string(c.windows) + "\n" + c.native + "\n");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+// --- convert ----------------------------------------------------------------
+
+// Database -> table -> database keeps every card, value and same-as link.
+TEST(CliConvert, DatabaseToTableToDatabaseRoundTrip) {
+    TempDir dir;
+    const RunResult toTable = runCli({"convert", kCards, dir.file("cards.csv")});
+    EXPECT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
+    EXPECT_EQ(toTable.err, "6 cards written\n");
+    EXPECT_EQ(readBytes(dir.file("cards.csv")), readBytes(dataPath("cli_cards.csv")));
+
+    const RunResult toDatabase = runCli({"convert", dir.file("cards.csv"), dir.file("back.ini")});
+    EXPECT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
+    EXPECT_EQ(toDatabase.err, "6 cards written\n");
+    EXPECT_EQ(withFixtureDate(readBytes(dir.file("back.ini"))), readBytes(kCards));
+    // Beside the target only the intermediate file the writer keeps.
+    EXPECT_EQ(listing(dir.path()), (Lines{"back.ini", "back.inix", "cards.csv"}));
+}
+
+TEST(CliConvert, ChoosesTheFormByExtensionInAnyLetterCase) {
+    TempDir dir;
+    const std::string in = dir.write("CARDS.INI", readBytes(kCards));
+    const RunResult result = runCli({"convert", in, dir.file("out.Csv")});
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(readBytes(dir.file("out.Csv")), readBytes(dataPath("cli_cards.csv")));
+    EXPECT_EQ(listing(dir.path()), (Lines{"CARDS.INI", "out.Csv"}));
+}
+
+// What the target cannot carry is warned about, one line per card, and the
+// file is still written.
+TEST(CliConvert, WarnsAboutWhatTheTargetCannotCarry) {
+    const struct {
+        const char* name;
+        const char* in;
+        std::string bytes;
+        const char* out;
+        Lines err;
+    } cases[] = {
+        {"table_splits_texts_and_skips_names",
+         "in.ini",
+         "[MODULE_INDEX]\r\n1=70-1\r\n2=40-1\r\n[40-1]\r\nconfig=a b\r\nsame_as=x,y\r\n"
+         "[70-1]\r\nwire_mode=2\r\n",
+         "out.csv",
+         {"quillmar-cli: warning: card \"40-1\": SameAs holds a comma or blank, which splits it "
+          "on reading; config holds a comma or blank, which splits it on reading",
+          "quillmar-cli: warning: card \"70-1\": the name does not begin with 4, 5 or 6, so the "
+          "row is not read back",
+          "2 cards written"}},
+        {"database_cuts_long_names_and_drops_short_same_as",
+         "in.csv",
+         "40-2,B,1\r\n4" + std::string(119, 'n') + ",-,2\r\n",
+         "out.ini",
+         {"quillmar-cli: warning: card \"40-2\": a one-character same_as is not written",
+          "quillmar-cli: warning: card \"4" + std::string(119, 'n') +
+              "\": the name is cut to 99 characters on reading",
+          "2 cards written"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const RunResult result = runCli({"convert", dir.write(c.in, c.bytes), dir.file(c.out)});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(RunResult::lines(result.err), c.err);
+        EXPECT_TRUE(fs::is_regular_file(dir.file(c.out)));
+    }
+}
+
+TEST(CliConvert, FailuresNameTheFileAndTheReason) {
+    TempDir dir;
+    const std::string csv = dir.write("cards.csv", "40-1,-,1\r\n");
+    const struct {
+        const char* name;
+        Lines arguments;
+        std::string err;
+    } cases[] = {
+        {"missing_input",
+         {"convert", dir.file("none.ini"), dir.file("out.csv")},
+         "quillmar-cli: cannot read " + dir.file("none.ini") + ": No such file or directory\n"},
+        {"table_into_a_missing_directory",
+         {"convert", csv, dir.file("no/out.csv")},
+         "quillmar-cli: cannot write " + dir.file("no/out.csv") + ": No such file or directory\n"},
+        {"database_into_a_missing_directory",
+         {"convert", csv, dir.file("no/out.ini")},
+         "quillmar-cli: cannot write " + dir.file("no/out.inix") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = runCli(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(listing(dir.path()), Lines{"cards.csv"});
+    }
+}
+
+// KNOWN FAULT (cli/command_convert.cpp): converting an input without cards
+// into a database prints "0 cards written" and exits 0, but SaveCardDatabase
+// writes nothing for an empty list, so OUT keeps whatever it held before (here
+// the whole sample). It must either write a database that lists no card or
+// fail saying why.
+TEST(CliConvert, EmptyInputIntoAnExistingDatabaseLeavesNoOldCards) {
+    TempDir dir;
+    const std::string out = dir.write("out.ini", readBytes(kSampleDatabase));
+    const RunResult result = runCli({"convert", dir.write("empty.csv", ""), out});
+    const RunResult listed = runCli({"list", "--db", out});
+    if (result.exitCode == 0) {
+        EXPECT_EQ(listed.out, "") << "convert said: " << result.err;
+    } else {
+        EXPECT_NE(result.err, "") << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err.find("cards written"), std::string::npos) << result.err;
+    }
+}
+
+// --- check ------------------------------------------------------------------
+
+// The sample's deliberate faults, and nothing else.
+TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
+    const RunResult plain = runCli({"check"}, withRoot(kSampleRoot));
+    EXPECT_EQ(plain.exitCode, 1) << ::testing::PrintToString(plain);
+    EXPECT_EQ(plain.err, "");
+    const Lines lines = RunResult::lines(plain.out);
+    ASSERT_EQ(lines.size(), 4u) << plain.out;
+    EXPECT_EQ(lines[0].rfind("65-210-001: error: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("41-120-105: error: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("41-120-199"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("60-550-022: warning: ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "2 errors, 1 warning in " + kSampleDatabase);
+
+    const RunResult json = runCli({"check", "--db", kSampleDatabase, "--json"});
+    EXPECT_EQ(json.exitCode, 1) << ::testing::PrintToString(json);
+    ASSERT_TRUE(Json::accept(json.out)) << json.out;
+    Lines found;
+    for (const auto& finding : Json::parse(json.out)) {
+        found.push_back(finding.at("subject").get<std::string>() + " " +
+                        finding.at("severity").get<std::string>() + " " +
+                        finding.at("code").get<std::string>());
+        EXPECT_FALSE(finding.at("message").get<std::string>().empty());
+    }
+    EXPECT_EQ(found, (Lines{"65-210-001 error no-section", "41-120-105 error same-as-missing",
+                            "60-550-022 warning same-as-chain"}));
+}
+
+TEST(CliCheck, ExitStatusFollowsTheErrors) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+        std::string summary;
+        const char* json;
+    } cases[] = {
+        {"clean", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nwire_mode = 2\r\n", 0,
+         "0 errors, 0 warnings in ", "[]"},
+        {"warnings_only", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nbandwith = 2\r\n", 0,
+         "0 errors, 1 warning in ",
+         R"([{"subject": "40-1", "severity": "warning", "code": "unknown-key",
+             "message": "unknown key \"bandwith\" is never read"}])"},
+        {"an_error", "[MODULE_INDEX]\r\n1 = 40-1\r\n", 1, "1 error, 0 warnings in ",
+         R"([{"subject": "40-1", "severity": "error", "code": "no-section",
+             "message": "listed in the index (entry 1) but has no section"}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string db = dir.write(std::string(c.name) + ".ini", c.bytes);
+        const RunResult plain = runCli({"check", "--db", db});
+        EXPECT_EQ(plain.exitCode, c.exitCode) << ::testing::PrintToString(plain);
+        EXPECT_EQ(RunResult::lines(plain.out).back(), c.summary + db);
+        const RunResult json = runCli({"check", "--db", db, "--json"});
+        EXPECT_EQ(json.exitCode, c.exitCode) << ::testing::PrintToString(json);
+        ASSERT_TRUE(Json::accept(json.out)) << json.out;
+        EXPECT_EQ(Json::parse(json.out), Json::parse(c.json));
+    }
+}
+
+TEST(CliCheck, UnreadableDatabaseIsAnError) {
+    TempDir dir;
+    const RunResult result = runCli({"check", "--db", dir.file("none.ini")});
+    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quillmar-cli: cannot read " + dir.file("none.ini") +
+                              ": No such file or directory\n");
+}
+
+// --- channels and export ----------------------------------------------------
+
+TEST(CliChannels, ListsTheSimulatedCardsChannels) {
+    const struct {
+        const char* card;
+        std::size_t count;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"40-110-021", 32, "ch1", "ch32"},   // switches
+        {"43-002-005", 36, "r1c1", "r4c9"},  // matrix
+        {"55-001-002", 18, "x1y1", "x6y3"},  // cross points
+        {"66-200-104", 51, "com1", "no17"},  // changeover contacts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const RunResult result = runCli({"channels", c.card});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err, "");
+        const Lines lines = RunResult::lines(result.out);
+        ASSERT_EQ(lines.size(), c.count) << result.out;
+        EXPECT_EQ(lines.front(), c.first);
+        EXPECT_EQ(lines.back(), c.last);
+    }
+}
+
+// A model the driver refuses: the channel list shows the code and the
+// driver's text, the error dialog's text goes to stderr, the exit status is 1.
+TEST(CliChannels, RefusedCardShowsTheDriversError) {
+    for (const char* card : {"49-100-001", "59-200-010", "69-300-100"}) {
+        SCOPED_TRACE(card);
+        const RunResult result = runCli({"channels", card, "--db", kSampleDatabase});
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        const Lines lines = RunResult::lines(result.out);
+        ASSERT_EQ(lines.size(), 2u) << result.out;
+        EXPECT_EQ(lines[0], "Err bffa4002");
+        EXPECT_NE(lines[1], "");
+        EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
+    }
+}
+
+TEST(CliChannels, CardMustBeListedWhenADatabaseIsNamed) {
+    const RunResult result = runCli({"channels", "40-000-000", "--db", kCards});
+    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quillmar-cli: no card 40-000-000 in " + kCards + "\n");
+}
+
+TEST(CliExport, WritesTheChannelListFileAndNothingElse) {
+    TempDir dir;
+    const std::string out = dir.write("out.csv", std::string(4000, 'o'));  // replaced whole
+    const RunResult result = runCli({"export", "40-000-000", out});
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readBytes(out),
+              "40-000-000\r\nch1\r\nch2\r\nch3\r\nch4\r\nch5\r\nch6\r\nch7\r\nch8\r\n");
+    EXPECT_EQ(listing(dir.path()), Lines{"out.csv"});
+}
+
+// The file holds what channels prints, with CR LF, after the card name; for a
+// refused card that is the error lines, and the exit status says it failed.
+TEST(CliExport, FileHoldsTheChannelList) {
+    for (const char* card : {"43-002-005", "49-100-001"}) {
+        SCOPED_TRACE(card);
+        TempDir dir;
+        const RunResult shown = runCli({"channels", card});
+        const RunResult exported = runCli({"export", card, dir.file("list.csv")});
+        EXPECT_EQ(exported.exitCode, shown.exitCode) << ::testing::PrintToString(exported);
+        EXPECT_EQ(exported.err, shown.err);
+        std::string expected = std::string(card) + "\r\n";
+        for (const auto& line : RunResult::lines(shown.out)) expected += line + "\r\n";
+        EXPECT_EQ(readBytes(dir.file("list.csv")), expected);
+        EXPECT_EQ(listing(dir.path()), Lines{"list.csv"});
+    }
+}
+
+TEST(CliExport, UnwritableTargetIsAnError) {
+    TempDir dir;
+    const std::string out = dir.file("no/out.csv");
+    const RunResult result = runCli({"export", "40-000-000", out});
+    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.err, "quillmar-cli: cannot write " + out + ": No such file or directory\n");
+    EXPECT_EQ(listing(dir.path()), Lines{});
+}
+
+// --- write faults -----------------------------------------------------------
+
+// A write that fails halfway (the file size limit stands in for a full disk)
+// leaves the previous file byte for byte and names the file and the reason.
+TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
+    TempDir sizes;
+    ASSERT_EQ(runCli({"convert", kCards, sizes.file("out.ini")}).exitCode, 0);
+    const auto intermediateSize = fs::file_size(sizes.file("out.inix"));
+    ASSERT_LT(intermediateSize, fs::file_size(sizes.file("out.ini")));
+
+    const std::string previous = "previous\r\n";
+    const struct {
+        const char* name;
+        Lines arguments;  // OUT is the last argument, relative to the directory
+        rlim_t limit;
+        const char* failing;  // the file named in the message
+        Lines after;          // the directory afterwards
+    } cases[] = {
+        {"export", {"export", "40-110-021", "out.csv"}, 64, "out.csv", {"out.csv"}},
+        {"table", {"convert", kCards, "out.csv"}, 64, "out.csv", {"out.csv"}},
+        {"database_intermediate", {"convert", kCards, "out.ini"}, 64, "out.inix", {"out.ini"}},
+        // The intermediate fits, the reformatted target does not.
+        {"database_target",
+         {"convert", kCards, "out.ini"},
+         static_cast<rlim_t>(intermediateSize),
+         "out.ini",
+         {"out.ini", "out.inix"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write(c.arguments.back(), previous);
+        RunOptions options;
+        options.workingDirectory = dir.path().string();
+        options.fileSizeLimit = c.limit;
+        const RunResult result = runCli(c.arguments, options);
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(RunResult::lines(result.err).back(), std::string("quillmar-cli: cannot write ") +
+                                                           c.failing + ": " + std::strerror(EFBIG));
+        EXPECT_EQ(readBytes(dir.file(c.arguments.back())), previous);
+        EXPECT_EQ(listing(dir.path()), c.after);
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::testing

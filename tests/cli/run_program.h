@@ -1,0 +1,45 @@
+// Runs a program as a child process and collects what it did: stdout, stderr
+// and how it ended, each apart. A child that outlives its time limit is killed,
+// so a hang fails the test instead of blocking the suite.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillmar::testing {
+
+struct RunOptions {
+    // Environment changes on top of this process's environment: a value sets
+    // the variable, nullopt removes it.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    std::string workingDirectory;  // empty: this process's
+    std::chrono::milliseconds timeout{30'000};
+    // When set, the child's file size limit (RLIMIT_FSIZE), with SIGXFSZ
+    // ignored: a write beyond it then fails with EFBIG, as on a full disk.
+    std::optional<rlim_t> fileSizeLimit;
+};
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int exitCode = -1;  // the exit status; -1 when the child did not exit
+    int signal = 0;     // the signal that ended the child, or 0
+    bool timedOut = false;
+
+    // stdout or stderr split at "\n" (a final line end adds no empty line).
+    static std::vector<std::string> lines(const std::string& text);
+};
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const RunOptions& options = {});
+
+// GoogleTest prints a result this way when an expectation on it fails.
+void PrintTo(const RunResult& result, std::ostream* os);
+
+}  // namespace quillmar::testing

@@ -1,0 +1,119 @@
+// Writes that fail: a full disk or a denied place must cost neither the file
+// on disk nor the writes still waiting in the profile cache.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/profile.h"
+#include "temp_dir.h"
+
+namespace quillmar {
+namespace {
+
+using quillmar::testing::readBytes;
+using quillmar::testing::TempDir;
+using Names = std::vector<std::string>;
+
+Names listing(const std::filesystem::path& directory) {
+    Names names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string get(const std::string& file, const char* section, const char* key) {
+    char buffer[100];
+    const int n = GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.c_str());
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+class WriteFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override { profile::dropCache(); }
+    void TearDown() override {
+        setWriteFaultForTesting(nullptr);
+        profile::dropCache();
+    }
+    TempDir dir;
+};
+
+// A flush that fails leaves the disk copy as it was, says why, and keeps the
+// write, so a later flush still brings it to disk.
+TEST_F(WriteFaultTest, FailedFlushKeepsTheFileAndTheWrite) {
+    for (const int error : {ENOSPC, EACCES}) {
+        SCOPED_TRACE(std::strerror(error));
+        profile::dropCache();
+        const std::string file = dir.write("db.ini", "[a]\r\nk=1\r\n");
+        ASSERT_EQ(get(file, "a", "k"), "1");
+        ASSERT_TRUE(WritePrivateProfileStringA("a", "k", "2", file.c_str()));
+
+        setWriteFaultForTesting(
+            [file, error](const std::string& path) { return path == file ? error : 0; });
+        EXPECT_EQ(profile::flush(file), "cannot write " + file + ": " + std::strerror(error));
+        EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
+        EXPECT_EQ(readBytes(file), "[a]\r\nk=1\r\n");
+        EXPECT_EQ(get(file, "a", "k"), "2");
+        EXPECT_EQ(listing(dir.path()), Names{"db.ini"});
+
+        setWriteFaultForTesting(nullptr);
+        EXPECT_EQ(profile::flush(file), "");
+        EXPECT_EQ(readBytes(file), "[a]\r\nk=2\r\n");
+    }
+}
+
+// The cache makes room by flushing its oldest files; when that flush fails the
+// file's writes must stay in memory rather than be dropped.
+TEST_F(WriteFaultTest, CacheMakingRoomUnderAFaultDropsNoWrite) {
+    constexpr int kFiles = 20;  // well beyond what the cache keeps
+    const auto fileName = [this](int i) { return dir.file("f" + std::to_string(i) + ".ini"); };
+    setWriteFaultForTesting([](const std::string&) { return ENOSPC; });
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string value = "v" + std::to_string(i);
+        ASSERT_TRUE(WritePrivateProfileStringA("s", "k", value.c_str(), fileName(i).c_str()));
+    }
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(get(fileName(i), "s", "k"), "v" + std::to_string(i));
+    EXPECT_EQ(listing(dir.path()), Names{});
+
+    setWriteFaultForTesting(nullptr);
+    for (int i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(profile::flush(fileName(i)), "");
+        EXPECT_EQ(readBytes(fileName(i)), "[s]\r\nk=v" + std::to_string(i) + "\r\n");
+    }
+}
+
+// A write the kernel cuts off halfway (here the file size limit, as a full
+// disk would): no half-written target, no temporary file left behind.
+TEST_F(WriteFaultTest, WriteThatFailsHalfwayLeavesThePreviousFile) {
+    const std::string target = dir.write("db.ini", "previous\r\n");
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct sigaction ignore {
+    }, oldAction{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &oldAction), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const std::string error = writeFileAtomic(target, std::string(100'000, 'x'));
+
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::sigaction(SIGXFSZ, &oldAction, nullptr);
+    EXPECT_EQ(error, "cannot write " + target + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(readBytes(target), "previous\r\n");
+    EXPECT_EQ(listing(dir.path()), Names{"db.ini"});
+}
+
+}  // namespace
+}  // namespace quillmar
