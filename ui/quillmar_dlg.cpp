@@ -1,5 +1,6 @@
 #include "ui/quillmar_dlg.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtGui/QGuiApplication>
@@ -17,6 +18,8 @@
 #endif
 
 #include "cards/card_database_reader.h"
+#include "cards/card_database_writer.h"
+#include "cards/card_table.h"
 #include "cards/detail_texts.h"
 #include "driver/channel_export.h"
 #include "driver/channel_names.h"
@@ -29,8 +32,20 @@
 namespace quillmar::ui {
 namespace {
 
-constexpr const char* kChangeoverSameAs = "changeover same_as";
-constexpr const char* kConfigurableSameAs = "configurable same_as";
+// The texts of a state button and its edit for the states -1, 0 and 1.
+struct StateTexts {
+    const char* button;
+    const char* edit;
+};
+constexpr StateTexts kChangeoverStates[] = {
+    {"changeover same_as", ""}, {"non-changeover", "NO"}, {"changeover", "YES"}};
+constexpr StateTexts kConfigurableStates[] = {
+    {"configurable same_as", ""}, {"non-configurable", "NO"}, {"configurable", "YES"}};
+
+// Adds 1 to a button's state; above 1 it starts again at -1.
+int nextState(int state) {
+    return state + 1 > 1 ? -1 : state + 1;
+}
 
 QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -38,6 +53,11 @@ QString toQString(std::string_view text) {
 
 QString idName(int id) {
     return QString::number(id);
+}
+
+// The path a file dialog chose, in the file system's encoding.
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 // Like a Windows edit given new text, the edit shows the text's beginning.
@@ -187,10 +207,10 @@ void CquillmarDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
 
     m_nChangeoverState = -1;
-    m_changeoverButton->setText(kChangeoverSameAs);
+    m_changeoverButton->setText(kChangeoverStates[0].button);
     m_client->findChild<QLineEdit*>(idName(res::kChangeoverEdit))->clear();
     m_nConfigurableState = -1;
-    m_configurableButton->setText(kConfigurableSameAs);
+    m_configurableButton->setText(kConfigurableStates[0].button);
     m_client->findChild<QLineEdit*>(idName(res::kConfigurableEdit))->clear();
 
     m_owner.m_nIndex = 1;
@@ -198,7 +218,7 @@ void CquillmarDlg::OnInitDialog() {
     m_addButton->hide();
     m_deleteButton->hide();
 
-    m_menu->findChild<QAction*>(idName(res::kToggleEditingCommand))->setEnabled(false);
+    setMenuItemEnabled(res::kToggleEditingCommand, false);
 
     m_startupTimer = startTimer(res::kStartupTimerMs);
     m_cardList->setFocus();
@@ -294,7 +314,8 @@ void CquillmarDlg::OnSelchangeCardList() {
     if (nIndex < 0) return;
     const std::string name = m_owner.cardList.at(nIndex).name;
 
-    LoadMergedCard(m_owner.m_strDataFile, name, m_owner.m_record);
+    FieldSources sources;
+    LoadMergedCard(m_owner.m_strDataFile, name, m_owner.m_record, &sources);
     const DetailTexts texts = formatDetailTexts(name, m_owner.m_record);
     for (const DetailText& field : texts.fields) {
         setEditText(m_client->findChild<QLineEdit*>(idName(field.controlId)), field.text);
@@ -307,6 +328,7 @@ void CquillmarDlg::OnSelchangeCardList() {
             m_configurableButton->repaint();
         }
     }
+    showValueSources(sources);
 
     ListChannelNames(m_driver, name, m_channelList, *this);
     showChannelList();
@@ -325,7 +347,7 @@ void CquillmarDlg::OnExportList() {
 
     SaveFileRequest request;
     request.suggestedName = toQString(suggestedExportFileName(cardName));
-    request.filter = QStringLiteral("csv files (*.csv *.CSV)");
+    request.filter = toQString(res::kCsvFilesFilter);
     request.defaultSuffix = QStringLiteral("csv");
     const QString path = getSaveFileName(this, request);
     if (path.isEmpty()) return;
@@ -333,7 +355,7 @@ void CquillmarDlg::OnExportList() {
     std::string error;
     {
         const WaitCursor wait(m_owner);
-        error = ExportChannelList(QFile::encodeName(path).toStdString(), cardName, m_channelList);
+        error = ExportChannelList(localPath(path), cardName, m_channelList);
     }
     if (!error.empty()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export List"), toQString(error),
@@ -342,13 +364,81 @@ void CquillmarDlg::OnExportList() {
     }
 }
 
-void CquillmarDlg::OnLoadIni() {}
-void CquillmarDlg::OnLoadCsv() {}
-void CquillmarDlg::OnSaveIni() {}
-void CquillmarDlg::OnSaveCsv() {}
-void CquillmarDlg::OnToggleEditing() {}
-void CquillmarDlg::OnChangeoverButton() {}
-void CquillmarDlg::OnConfigurableButton() {}
+void CquillmarDlg::OnLoadIni() {
+    // The list is emptied before the dialog shows, so a cancel leaves it empty.
+    changeCardList([this] { ClearCardList(m_owner.cardList); });
+    m_owner.m_strDataFile.clear();
+    const QString path = askFileName(res::kLoadIniCommand);
+    if (path.isEmpty()) return;
+    // Makes the file the data file, fills the list and writes the status,
+    // under the wait cursor.
+    changeCardList([&] { LoadCardIndex(m_owner, localPath(path)); });
+}
+
+void CquillmarDlg::OnLoadCsv() {
+    changeCardList([this] { ClearCardList(m_owner.cardList); });
+    m_owner.m_strDataFile.clear();
+    const QString path = askFileName(res::kLoadCsvCommand);
+    if (path.isEmpty()) return;
+    // The details view reads card sections from the table from now on, and
+    // finds none there.
+    m_owner.m_strDataFile = localPath(path);
+    const WaitCursor wait(m_owner);
+    m_owner.m_nIndex = 1;
+    changeCardList([this] { LoadCardTable(m_owner, m_owner.m_strDataFile); });
+}
+
+void CquillmarDlg::OnSaveIni() {
+    m_owner.m_strDataFile.clear();
+    const QString path = askFileName(res::kSaveIniCommand);
+    if (path.isEmpty()) return;
+    // Makes the intermediate file the data file; saves under the wait cursor.
+    const SaveResult result = SaveCardDatabase(m_owner, localPath(path));
+    if (!result) reportSaveFailure(res::kSaveIniCommand, path, result.error);
+}
+
+void CquillmarDlg::OnSaveCsv() {
+    m_owner.m_strDataFile.clear();
+    const QString path = askFileName(res::kSaveCsvCommand);
+    if (path.isEmpty()) return;
+    m_owner.m_strDataFile = localPath(path);
+    SaveResult result;
+    {
+        const WaitCursor wait(m_owner);
+        // An empty list writes no file at all, not even the header.
+        if (!m_owner.cardList.empty())
+            result = SaveCardTable(m_owner.cardList, m_owner.m_strDataFile);
+    }
+    if (!result) reportSaveFailure(res::kSaveCsvCommand, path, result.error);
+}
+
+void CquillmarDlg::OnToggleEditing() {
+    m_bEditing = !m_bEditing;
+    m_addButton->setVisible(m_bEditing);
+    m_deleteButton->setVisible(m_bEditing);
+    setMenuItemEnabled(res::kSaveIniCommand, m_bEditing);
+    setMenuItemEnabled(res::kSaveCsvCommand, m_bEditing);
+    m_addButton->repaint();
+    m_deleteButton->repaint();
+}
+
+// The state buttons count from their own members, whatever the details view
+// last wrote onto them, and change no record and no file.
+void CquillmarDlg::OnChangeoverButton() {
+    m_nChangeoverState = nextState(m_nChangeoverState);
+    const StateTexts& texts = kChangeoverStates[m_nChangeoverState + 1];
+    m_changeoverButton->setText(texts.button);
+    m_client->findChild<QLineEdit*>(idName(res::kChangeoverEdit))->setText(texts.edit);
+    m_changeoverButton->repaint();
+}
+
+void CquillmarDlg::OnConfigurableButton() {
+    m_nConfigurableState = nextState(m_nConfigurableState);
+    const StateTexts& texts = kConfigurableStates[m_nConfigurableState + 1];
+    m_configurableButton->setText(texts.button);
+    m_client->findChild<QLineEdit*>(idName(res::kConfigurableEdit))->setText(texts.edit);
+    m_configurableButton->repaint();
+}
 
 void CquillmarDlg::OnAddDelete() {
     // "Add" and "Delete" have no action of their own.
@@ -369,6 +459,55 @@ void CquillmarDlg::endWait() {
 void CquillmarDlg::showDriverError(const std::string& text) {
     showChannelList();
     ErrMessageSink(this).showDriverError(text);
+}
+
+void CquillmarDlg::setMenuItemEnabled(int command, bool enabled) {
+    m_menu->findChild<QAction*>(idName(command))->setEnabled(enabled);
+}
+
+QString CquillmarDlg::askFileName(int command) {
+    const res::FileDialogSpec& spec = res::fileDialogOf(command);
+    FileRequest request;
+    request.suggestedName = toQString(spec.defaultFileName);
+    request.filter = toQString(spec.filter);
+    request.defaultSuffix = toQString(spec.defaultExtension);
+    return spec.kind == res::FileDialogKind::Open ? getOpenFileName(this, request)
+                                                  : getSaveFileName(this, request);
+}
+
+void CquillmarDlg::reportSaveFailure(int command, const QString& target, const std::string& error) {
+    // The original says nothing, which looks like success.
+    QString title;
+    for (const res::MenuItemSpec& item : res::kMainMenuItems) {
+        if (item.command == command) title = toQString(item.text);
+    }
+    QMessageBox box(QMessageBox::Warning, title,
+                    QStringLiteral("The card list was not saved to %1.\n%2")
+                        .arg(QDir::toNativeSeparators(target), toQString(error)),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    runModal(box);
+}
+
+void CquillmarDlg::showValueSources(const FieldSources& sources) {
+    const QString sameAs = toQString(m_owner.m_record.sameAs);
+    for (const DetailField& field : kDetailFieldsInTabOrder) {
+        // The card number is the selected entry itself, not a value read.
+        if (field.fieldIndex < 0) continue;
+        QString tip;
+        switch (sources.at(static_cast<std::size_t>(field.fieldIndex))) {
+            case FieldSource::Own:
+                tip = QStringLiteral("from this card's section");
+                break;
+            case FieldSource::SameAs:
+                tip = QStringLiteral("from %1 (same-as)").arg(sameAs);
+                break;
+            case FieldSource::None:
+                tip = QStringLiteral("not given");
+                break;
+        }
+        m_client->findChild<QLineEdit*>(idName(field.controlId))->setToolTip(tip);
+    }
 }
 
 int CquillmarDlg::selectedCard() const {

@@ -290,7 +290,7 @@ TEST_F(DialogTest, ExportListWritesTheChannelList) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].suggestedName.toStdString(), "40-100-001.csv");
     EXPECT_EQ(requests[0].defaultSuffix.toStdString(), "csv");
-    EXPECT_EQ(requests[0].filter.toStdString(), "csv files (*.csv *.CSV)");
+    EXPECT_EQ(requests[0].filter.toStdString(), "csv files(*.csv) (*.[cC][sS][vV])");
     EXPECT_EQ(readBytes(out), "40-100-001\r\nch1\r\nch2\r\nch3\r\n");
     EXPECT_TRUE(waitCursorWhileWriting);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

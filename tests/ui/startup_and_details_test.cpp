@@ -138,6 +138,62 @@ TEST_F(DialogTest, SelectionShowsTheFormattedDetails) {
     }
 }
 
+struct SourceCase {
+    const char* card;
+    std::map<int, std::string> tips;  // every other detail edit says "not given"
+};
+
+// Each detail edit's tooltip says where its value came from: the card's own
+// section, its same-as card, or neither. The card number has none.
+TEST_F(DialogTest, TooltipsSayWhereEachValueCameFrom) {
+    root.writeDatabase(kTestDatabase);
+    auto dialog = start();
+    const std::string own = "from this card's section";
+    const std::string sameAs = "from 40-100-005 (same-as)";
+    const SourceCase cases[] = {
+        // Its own bandwidth wins over the same-as card's; changeover and
+        // voltage come from the same-as card.
+        {"40-100-004", {{1009, own}, {1010, own}, {1011, sameAs}, {1034, sameAs}}},
+        // A changeover of 0 is not stored, so it is not given.
+        {"40-100-003", {{1010, own}}},
+        {"40-100-006", {}},
+        {"40-100-001",
+         {{1010, own},
+          {1011, own},
+          {1012, own},
+          {1013, own},
+          {1014, own},
+          {1015, own},
+          {1016, own},
+          {1017, own},
+          {1018, own},
+          {1019, own},
+          {1020, own},
+          {1021, own},
+          {1022, own},
+          {1024, own},
+          {1026, own},
+          {1034, own},
+          {1035, own},
+          {1036, own}}},
+    };
+    // Runs twice so each card follows a different one the second time round.
+    for (int round = 0; round < 2; ++round) {
+        for (const SourceCase& c : cases) {
+            SCOPED_TRACE(c.card);
+            clickEntry(*control<QListView>(*dialog, 1001), c.card);
+            for (int id : kDetailEditIds) {
+                SCOPED_TRACE(id);
+                const auto expected = c.tips.find(id);
+                const std::string tip = id == 1008                 ? ""
+                                        : expected == c.tips.end() ? "not given"
+                                                                   : expected->second;
+                EXPECT_EQ(control<QLineEdit>(*dialog, id)->toolTip().toStdString(), tip);
+            }
+        }
+    }
+}
+
 // The detail edits accept typing, and the next selection writes over it.
 TEST_F(DialogTest, TypedTextIsOverwrittenByTheNextSelection) {
     root.writeDatabase(kTestDatabase);

@@ -105,6 +105,17 @@ public:
     ScopedSaveFileDialog& operator=(const ScopedSaveFileDialog&) = delete;
 };
 
+// Answers every open-file dialog through `dialog` for its lifetime.
+class ScopedOpenFileDialog {
+public:
+    explicit ScopedOpenFileDialog(ui::OpenFileDialog dialog) {
+        ui::setOpenFileDialog(std::move(dialog));
+    }
+    ~ScopedOpenFileDialog() { ui::setOpenFileDialog(nullptr); }
+    ScopedOpenFileDialog(const ScopedOpenFileDialog&) = delete;
+    ScopedOpenFileDialog& operator=(const ScopedOpenFileDialog&) = delete;
+};
+
 }  // namespace quillmar::testing
 
 #include <gtest/gtest.h>

@@ -191,6 +191,39 @@ inline constexpr MenuItemSpec kMainMenuItems[] = {
     {"&Edit", "Toggle editing", kToggleEditingCommand, 0},
 };
 
+// The file dialogs of the load and save commands and of Export List. The
+// original's filters ("ini files(*.ini)|*.ini;*.INI)") match any letter case
+// on Windows; here each letter's pattern names both cases, so TAMRIX.INI and
+// Tamrix.Ini are offered on a case-sensitive file system too. The dialog shows
+// the text before the last parenthesised group, the original's "ini files(*.ini)".
+inline constexpr std::string_view kIniFilesFilter = "ini files(*.ini) (*.[iI][nN][iI])";
+inline constexpr std::string_view kCsvFilesFilter = "csv files(*.csv) (*.[cC][sS][vV])";
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogSpec {
+    int command;
+    FileDialogKind kind;
+    std::string_view defaultExtension;
+    std::string_view defaultFileName;
+    std::string_view filter;
+};
+
+inline constexpr FileDialogSpec kFileDialogs[] = {
+    {kLoadIniCommand, FileDialogKind::Open, "ini", "tamrix.ini", kIniFilesFilter},
+    {kLoadCsvCommand, FileDialogKind::Open, "csv", "tamrix.csv", kCsvFilesFilter},
+    {kSaveIniCommand, FileDialogKind::Save, "ini", "tamrix2.ini", kIniFilesFilter},
+    {kSaveCsvCommand, FileDialogKind::Save, "csv", "tamrix.csv", kCsvFilesFilter},
+};
+
+// The file dialog of command `command`; every command above has one.
+constexpr const FileDialogSpec& fileDialogOf(int command) {
+    for (const FileDialogSpec& spec : kFileDialogs) {
+        if (spec.command == command) return spec;
+    }
+    return kFileDialogs[0];
+}
+
 // Where the About entry goes when the window manager owns the system menu.
 inline constexpr std::string_view kHelpPopup = "&Help";
 

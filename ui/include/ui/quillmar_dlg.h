@@ -12,6 +12,7 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QDialog>
 
+#include "cards/card_database_reader.h"
 #include "cards/card_list_owner.h"
 #include "driver/switch_driver.h"
 #include "ui/card_list_model.h"
@@ -36,6 +37,10 @@ public:
 
     // Ends the dialog, then runs the window-destroyed handler once.
     void done(int result) override;
+
+    // The card list, the details record, the data-file path and the index
+    // counter as the handlers left them; read-only.
+    const CardListOwner& cardData() const { return m_owner; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,9 +74,9 @@ private:
     void OnSelchangeCardList();
     void OnOK();
     void OnExportList();
-    // The file and editing commands. Their menu items are grayed and the
-    // buttons hidden, so nothing reaches these yet; they get their bodies with
-    // the file dialogs, loaders and savers they drive.
+    // The file and editing commands. As delivered nothing reaches them: their
+    // menu items are grayed, "Toggle editing" is grayed at initialisation and
+    // the state buttons are hidden and disabled, and nothing enables them.
     void OnLoadIni();
     void OnLoadCsv();
     void OnSaveIni();
@@ -91,6 +96,13 @@ private:
     void showDriverError(const std::string& text) override;
 
     void buildMenu();
+    void setMenuItemEnabled(int command, bool enabled);
+    // Shows the file dialog of a load or save command; empty when cancelled.
+    QString askFileName(int command);
+    // Tells the user that the save of `command` into `target` failed, and why.
+    void reportSaveFailure(int command, const QString& target, const std::string& error);
+    // Each detail edit's tooltip says where its value came from.
+    void showValueSources(const FieldSources& sources);
     void bindControls();
     int selectedCard() const;
     void showChannelList();

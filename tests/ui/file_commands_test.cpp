@@ -1,0 +1,596 @@
+// Load INI, Load CSV, Save INI, Save CSV, Toggle editing and the two state
+// buttons through the real dialog. As delivered nothing reaches them (their
+// items are grayed, the buttons hidden and disabled); each test enables the
+// one item or button it uses, as nothing in the program does.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include "cards/card_database_writer.h"
+#include "platform/file_io.h"
+#include "ui_test_support.h"
+
+namespace quillmar::testing {
+namespace {
+
+constexpr int kLoadIni = 32783;
+constexpr int kLoadCsv = 32784;
+constexpr int kSaveIni = 32785;
+constexpr int kSaveCsv = 32786;
+constexpr int kToggleEditing = 32789;
+
+std::string crlf(std::string_view lines) {
+    std::string bytes;
+    for (char c : lines) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+// A second database: one card shared with kTestDatabase, with other values.
+constexpr const char* kOtherDatabase = R"([MODULE_INDEX]
+1 = 40-300-001
+2 = 40-100-001
+
+[40-100-001]
+bandwidth = 5e8
+
+[40-300-001]
+max_dc_voltage = 30
+)";
+
+// A card table of two cards, in the form Save CSV writes it; the row of a card
+// whose name begins with 1 is skipped on reading.
+constexpr const char* kTable =
+    "CardNum,SameAs,BandW,Zimp,Vac,Vdc,Icyac,Icydc,Iswac,Iswdc,Pcyac,Pcydc,Pswac,Pswdc,Time,co,"
+    "wires,config,configurable,disable_check\n"
+    "40-200-001,-,2.500000e+003,50.00, 0.50,220.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
+    "-1.00,  0.5,1,2,'4x8,0,1\n"
+    "40-200-002,40-200-001,-1.000000e+000,-1.00, 1.50,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
+    "-1.00,-1.00, -1.0,0,-1,',-1,-1\n";
+constexpr const char* kTableSkippedRow =
+    "10-100-001,-,1.000000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
+    "-1.00, -1.0,-1,-1,',-1,-1\n";
+
+// What Save INI writes for the cards of kTable: dated today.
+std::string savedTableDatabase() {
+    return crlf(
+        "\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = " + FormatLocalDate() +
+        "\nfile_format_version = 1.1\n"
+        "\n[MODULE_INDEX]\n1 = 40-200-001\n2 = 40-200-002\n"
+        "\n[40-200-001]\nbandwidth = 2.500000e+009\ncharacteristic_impedance = 50.00\n"
+        "max_ac_voltage =  0.50\nmax_dc_voltage = 220.00\nsettling_time = 0.0005\n"
+        "changeover = 1\ndisable_check = 1\nwire_mode = 2\nconfig = 4x8\n"
+        "\n[40-200-002]\nsame_as = 40-200-001\nmax_ac_voltage =  1.50\nchangeover = 0\n"
+        "\n");
+}
+
+// What Save INI writes for a list whose entries carry no records.
+std::string identificationOnly() {
+    return crlf("\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = " +
+                FormatLocalDate() + "\nfile_format_version = 1.1\n\n");
+}
+
+QAction* menuCommand(const QWidget& dialog, int id) {
+    return dialog.findChild<QAction*>(QString::number(id));
+}
+
+// Runs a menu command that is grayed as delivered.
+void runGrayed(const QWidget& dialog, int id) {
+    QAction* action = menuCommand(dialog, id);
+    action->setEnabled(true);
+    action->trigger();
+}
+
+// Switches editing on, which enables the two save items, and runs one of them.
+void runSave(const QWidget& dialog, int id) {
+    runGrayed(dialog, kToggleEditing);
+    QAction* save = menuCommand(dialog, id);
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+}
+
+// Clicks a state button, which the template hides and disables.
+void clickStateButton(const QWidget& dialog, int id) {
+    QPushButton* button = control<QPushButton>(dialog, id);
+    button->setEnabled(true);
+    button->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::string text(const QWidget& dialog, int id) {
+    return control<QLineEdit>(dialog, id)->text().toStdString();
+}
+
+std::string buttonText(const QWidget& dialog, int id) {
+    return control<QPushButton>(dialog, id)->text().toStdString();
+}
+
+std::vector<std::string> cards(const QWidget& dialog) {
+    return listLines(*control<QListView>(dialog, 1001));
+}
+
+int cardsWithRecords(const ui::CquillmarDlg& dialog) {
+    int count = 0;
+    for (const CardEntry& entry : dialog.cardData().cardList) count += entry.record ? 1 : 0;
+    return count;
+}
+
+// The dialog on kTestDatabase, with both file dialogs answered by the test and
+// every other modal dialog (a save failure's message) recorded and closed.
+class FileCommandsTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        root.writeDatabase(kTestDatabase);
+        root.dir().write("other.ini", crlf(kOtherDatabase));
+        root.dir().write("cards.csv", crlf(std::string(kTable) + kTableSkippedRow));
+    }
+
+    std::string file(std::string_view name) const { return root.dir().file(name); }
+
+    // The next file dialog's answer: a path is OK, nothing is Cancel.
+    void answer(std::optional<std::string> path) {
+        m_answer = path ? QString::fromStdString(*path) : QString();
+    }
+
+    struct Asked {
+        bool open;
+        ui::FileRequest request;
+    };
+    std::vector<Asked> asked;
+    std::vector<std::string> messages;
+
+private:
+    QString m_answer;
+    ScopedOpenFileDialog m_openSeam{[this](QWidget*, const ui::OpenFileRequest& request) {
+        asked.push_back({true, request});
+        return m_answer;
+    }};
+    ScopedSaveFileDialog m_saveSeam{[this](QWidget*, const ui::SaveFileRequest& request) {
+        asked.push_back({false, request});
+        return m_answer;
+    }};
+    ScopedModalRunner m_messageSeam{[this](QDialog& box) {
+        auto* message = qobject_cast<QMessageBox*>(&box);
+        messages.push_back(message ? message->text().toStdString() : "(not a message box)");
+        return static_cast<int>(QMessageBox::Ok);
+    }};
+};
+
+struct FileDialogCase {
+    int command;
+    bool open;
+    const char* name;
+    const char* suffix;
+    const char* filter;
+};
+
+// Each command asks with its own dialog: kind, default name, extension and a
+// filter whose pattern matches the extension in any letter case.
+TEST_F(FileCommandsTest, EachCommandAsksWithItsFileDialog) {
+    const FileDialogCase cases[] = {
+        {kLoadIni, true, "tamrix.ini", "ini", "ini files(*.ini) (*.[iI][nN][iI])"},
+        {kLoadCsv, true, "tamrix.csv", "csv", "csv files(*.csv) (*.[cC][sS][vV])"},
+        {kSaveIni, false, "tamrix2.ini", "ini", "ini files(*.ini) (*.[iI][nN][iI])"},
+        {kSaveCsv, false, "tamrix.csv", "csv", "csv files(*.csv) (*.[cC][sS][vV])"},
+    };
+    auto dialog = start();
+    for (const FileDialogCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        asked.clear();
+        answer(std::nullopt);
+        if (c.open) {
+            runGrayed(*dialog, c.command);
+        } else {
+            menuCommand(*dialog, c.command)->setEnabled(true);
+            menuCommand(*dialog, c.command)->trigger();
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].open, c.open);
+        EXPECT_EQ(asked[0].request.suggestedName.toStdString(), c.name);
+        EXPECT_EQ(asked[0].request.defaultSuffix.toStdString(), c.suffix);
+        EXPECT_EQ(asked[0].request.filter.toStdString(), c.filter);
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+struct LoadCase {
+    const char* name;
+    int command;
+    const char* file;  // the file chosen; null: Cancel
+    std::vector<std::string> cards;
+    int records;
+    const char* status;
+    const char* dataFile;  // below the root; "" for none
+    int index;
+};
+
+// OK loads the chosen file; Cancel leaves the list emptied, no data file, and
+// the status of the list that was cleared.
+TEST_F(FileCommandsTest, LoadCommandsWithOkAndCancel) {
+    const LoadCase cases[] = {
+        {"Load INI, OK",
+         kLoadIni,
+         "other.ini",
+         {"40-100-001", "40-300-001"},
+         0,
+         "2 cards loaded",
+         "other.ini",
+         3},
+        {"Load INI, Cancel", kLoadIni, nullptr, {}, 0, "7 cards loaded", "", 8},
+        {"Load CSV, OK",
+         kLoadCsv,
+         "cards.csv",
+         {"40-200-001", "40-200-002"},
+         2,
+         "2 cards loaded",
+         "cards.csv",
+         1},
+        {"Load CSV, Cancel", kLoadCsv, nullptr, {}, 0, "7 cards loaded", "", 8},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = start();
+        ASSERT_EQ(dialog->cardData().m_nIndex, 8);
+        answer(c.file ? std::optional(file(c.file)) : std::nullopt);
+        runGrayed(*dialog, c.command);
+        EXPECT_EQ(cards(*dialog), c.cards);
+        EXPECT_EQ(cardsWithRecords(*dialog), c.records);
+        EXPECT_EQ(text(*dialog, 1032), c.status);
+        EXPECT_EQ(dialog->cardData().m_strDataFile, *c.dataFile ? file(c.dataFile) : "");
+        EXPECT_EQ(dialog->cardData().m_nIndex, c.index);
+        EXPECT_EQ(messages, std::vector<std::string>{});
+    }
+}
+
+// A load changes where the details come from, but the details shown stay
+// until the next selection; after a CSV load only the names remain to show.
+TEST_F(FileCommandsTest, SelectionAfterALoadReadsTheLoadedFile) {
+    driver.models["40-100-001"].channels = {"ch1"};
+    auto dialog = start();
+    clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
+    ASSERT_EQ(text(*dialog, 1010), "999.9 MHz");
+
+    answer(file("other.ini"));
+    runGrayed(*dialog, kLoadIni);
+    EXPECT_EQ(text(*dialog, 1010), "999.9 MHz");
+    EXPECT_EQ(listLines(*control<QListView>(*dialog, 1033)), std::vector<std::string>{"ch1"});
+    clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
+    EXPECT_EQ(text(*dialog, 1010), "500.0 MHz");
+    EXPECT_EQ(text(*dialog, 1034), "");
+    clickEntry(*control<QListView>(*dialog, 1001), "40-300-001");
+    EXPECT_EQ(text(*dialog, 1011), "   30");
+
+    answer(file("cards.csv"));
+    runGrayed(*dialog, kLoadCsv);
+    clickEntry(*control<QListView>(*dialog, 1001), "40-200-001");
+    for (int id : kDetailEditIds) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(text(*dialog, id), id == 1008 ? "40-200-001" : "");
+    }
+    EXPECT_EQ(buttonText(*dialog, 1000), "changeover same_as");
+    EXPECT_EQ(buttonText(*dialog, 1002), "configurable same_as");
+}
+
+struct SaveCase {
+    const char* name;
+    int command;
+    const char* file;  // null: Cancel
+    const char* dataFile;
+    std::function<std::string()> bytes;  // of the file written
+    const char* bandwidthShown;          // of 40-200-001, selected afterwards
+};
+
+// After a CSV load every entry carries a record: Save INI and Save CSV write
+// them all. Cancel writes nothing and leaves no data file; the list and the
+// status stay as they were.
+TEST_F(FileCommandsTest, SaveCommandsWithOkAndCancelAfterACsvLoad) {
+    const SaveCase cases[] = {
+        {"Save INI, OK", kSaveIni, "saved.ini", "saved.inix", savedTableDatabase, "2.5 GHz"},
+        {"Save INI, Cancel", kSaveIni, nullptr, "", nullptr, ""},
+        {"Save CSV, OK", kSaveCsv, "saved.csv", "saved.csv", [] { return crlf(kTable); }, ""},
+        {"Save CSV, Cancel", kSaveCsv, nullptr, "", nullptr, ""},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file("saved.ini"));
+        std::filesystem::remove(file("saved.inix"));
+        std::filesystem::remove(file("saved.csv"));
+        auto dialog = start();
+        answer(file("cards.csv"));
+        runGrayed(*dialog, kLoadCsv);
+        ASSERT_EQ(cardsWithRecords(*dialog), 2);
+
+        answer(c.file ? std::optional(file(c.file)) : std::nullopt);
+        runSave(*dialog, c.command);
+        if (c.file) {
+            EXPECT_EQ(readBytes(file(c.file)), c.bytes());
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file("saved.ini")));
+            EXPECT_FALSE(std::filesystem::exists(file("saved.csv")));
+        }
+        EXPECT_EQ(dialog->cardData().m_strDataFile, *c.dataFile ? file(c.dataFile) : "");
+        EXPECT_EQ(cards(*dialog), (std::vector<std::string>{"40-200-001", "40-200-002"}));
+        EXPECT_EQ(text(*dialog, 1032), "2 cards loaded");
+        EXPECT_EQ(messages, std::vector<std::string>{});
+
+        clickEntry(*control<QListView>(*dialog, 1001), "40-200-001");
+        EXPECT_EQ(text(*dialog, 1010), c.bandwidthShown);
+    }
+}
+
+// Entries loaded from a database carry no records: Save INI writes only the
+// identification section and Save CSV only the header. An empty list writes
+// no file at all, yet the data file still changes.
+TEST_F(FileCommandsTest, SavesOfListsWithoutRecords) {
+    auto dialog = start();
+    answer(file("other.ini"));
+    runGrayed(*dialog, kLoadIni);
+    answer(file("ids.ini"));
+    runSave(*dialog, kSaveIni);
+    EXPECT_EQ(readBytes(file("ids.ini")), identificationOnly());
+    answer(file("header.csv"));
+    menuCommand(*dialog, kSaveCsv)->trigger();
+    EXPECT_EQ(readBytes(file("header.csv")), crlf(std::string(kCardTableHeader) + "\n"));
+
+    answer(std::nullopt);
+    runGrayed(*dialog, kLoadIni);
+    ASSERT_EQ(cards(*dialog), std::vector<std::string>{});
+    answer(file("empty.csv"));
+    menuCommand(*dialog, kSaveCsv)->trigger();
+    EXPECT_FALSE(std::filesystem::exists(file("empty.csv")));
+    EXPECT_EQ(dialog->cardData().m_strDataFile, file("empty.csv"));
+    answer(file("empty.ini"));
+    menuCommand(*dialog, kSaveIni)->trigger();
+    EXPECT_FALSE(std::filesystem::exists(file("empty.ini")));
+    EXPECT_FALSE(std::filesystem::exists(file("empty.inix")));
+    EXPECT_EQ(dialog->cardData().m_strDataFile, file("empty.inix"));
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+// A save that fails says so, naming the file and the reason; the original's
+// silence looked like success. Nothing is written.
+TEST_F(FileCommandsTest, FailedSaveIsReportedWithFileAndReason) {
+    for (int command : {kSaveIni, kSaveCsv}) {
+        SCOPED_TRACE(command);
+        messages.clear();
+        auto dialog = start();
+        answer(file("cards.csv"));
+        runGrayed(*dialog, kLoadCsv);
+        const std::string target = file(command == kSaveIni ? "denied.ini" : "denied.csv");
+        setWriteFaultForTesting([](const std::string&) { return EACCES; });
+        answer(target);
+        runSave(*dialog, command);
+        setWriteFaultForTesting(nullptr);
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(target), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(std::strerror(EACCES)), std::string::npos) << messages[0];
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
+// Loads and saves run under the wait cursor, and it is gone afterwards.
+TEST_F(FileCommandsTest, LoadsAndSavesShowTheWaitCursor) {
+    auto dialog = start();
+    std::vector<std::string> seen;
+    const auto note = [&](const char* what) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        seen.push_back(std::string(what) +
+                       (cursor && cursor->shape() == Qt::WaitCursor ? " waiting" : " not waiting"));
+    };
+    // The loaders write the status last, the savers write files.
+    QObject::connect(control<QLineEdit>(*dialog, 1032), &QLineEdit::textChanged,
+                     [&] { note("status"); });
+    setWriteFaultForTesting([&](const std::string&) {
+        note("write");
+        return 0;
+    });
+    answer(file("cards.csv"));
+    runGrayed(*dialog, kLoadCsv);
+    answer(file("saved.csv"));
+    runSave(*dialog, kSaveCsv);
+    answer(file("saved.ini"));
+    menuCommand(*dialog, kSaveIni)->trigger();
+    answer(root.dir().file("Drivers/tamrix/tamrix.ini"));
+    runGrayed(*dialog, kLoadIni);
+    setWriteFaultForTesting(nullptr);
+
+    // Save INI writes the intermediate file, then the target.
+    EXPECT_EQ(seen, (std::vector<std::string>{"status waiting", "write waiting", "write waiting",
+                                              "write waiting", "status waiting"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+struct StateButtonCase {
+    int button;
+    int edit;
+    std::vector<std::pair<std::string, std::string>> cycle;  // button and edit after each click
+};
+
+const StateButtonCase kStateButtons[] = {
+    {1000, 1034, {{"non-changeover", "NO"}, {"changeover", "YES"}, {"changeover same_as", ""}}},
+    {1002,
+     1035,
+     {{"non-configurable", "NO"}, {"configurable", "YES"}, {"configurable same_as", ""}}},
+};
+
+// From the start each state button cycles -1, 0, 1, -1, each on its own.
+TEST_F(FileCommandsTest, StateButtonsCycleThroughThreeStates) {
+    auto dialog = start();
+    for (const StateButtonCase& c : kStateButtons) {
+        SCOPED_TRACE(c.button);
+        const int other = c.button == 1000 ? 1002 : 1000;
+        const std::string otherText = buttonText(*dialog, other);
+        for (const auto& [button, edit] : c.cycle) {
+            clickStateButton(*dialog, c.button);
+            EXPECT_EQ(buttonText(*dialog, c.button), button);
+            EXPECT_EQ(text(*dialog, c.edit), edit);
+            EXPECT_EQ(buttonText(*dialog, other), otherText);
+        }
+    }
+}
+
+// The buttons count from their own states, not from what the details view
+// last wrote onto them, and change no record, no other field and no file.
+TEST_F(FileCommandsTest, StateButtonsIgnoreWhatTheDetailsShowed) {
+    auto dialog = start();
+    const std::string database = readBytes(root.dir().file("Drivers/tamrix/tamrix.ini"));
+    for (const StateButtonCase& c : kStateButtons) {
+        SCOPED_TRACE(c.button);
+        // Shows "changeover"/"YES" and "configurable"/"Type 3".
+        clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
+        ASSERT_EQ(text(*dialog, c.edit), c.button == 1000 ? "YES" : "Type 3");
+        const CCardRecord before = dialog->cardData().m_record;
+
+        clickStateButton(*dialog, c.button);
+        EXPECT_EQ(buttonText(*dialog, c.button), c.cycle[0].first);
+        EXPECT_EQ(text(*dialog, c.edit), c.cycle[0].second);
+        EXPECT_EQ(text(*dialog, 1010), "999.9 MHz");
+        EXPECT_EQ(dialog->cardData().m_record.changeover, before.changeover);
+        EXPECT_EQ(dialog->cardData().m_record.configurable, before.configurable);
+
+        // A selection writes over the texts but not over the state.
+        clickEntry(*control<QListView>(*dialog, 1001), "40-100-002");
+        clickStateButton(*dialog, c.button);
+        EXPECT_EQ(buttonText(*dialog, c.button), c.cycle[1].first);
+        EXPECT_EQ(text(*dialog, c.edit), c.cycle[1].second);
+    }
+    EXPECT_EQ(readBytes(root.dir().file("Drivers/tamrix/tamrix.ini")), database);
+}
+
+// Editing shows Add and Delete and enables the two save items, and only
+// those; switched on and off twice, everything is as it started.
+TEST_F(FileCommandsTest, ToggleEditingOnAndOffTwice) {
+    auto dialog = start();
+    QAction* toggle = menuCommand(*dialog, kToggleEditing);
+    ASSERT_FALSE(toggle->isEnabled());
+    toggle->setEnabled(true);
+    QPushButton* add = control<QPushButton>(*dialog, 1006);
+    QPushButton* remove = control<QPushButton>(*dialog, 1007);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (bool editing : {true, false}) {
+            SCOPED_TRACE(editing);
+            toggle->trigger();
+            EXPECT_EQ(add->isVisible(), editing);
+            EXPECT_EQ(remove->isVisible(), editing);
+            EXPECT_EQ(menuCommand(*dialog, kSaveIni)->isEnabled(), editing);
+            EXPECT_EQ(menuCommand(*dialog, kSaveCsv)->isEnabled(), editing);
+            EXPECT_FALSE(menuCommand(*dialog, kLoadIni)->isEnabled());
+            EXPECT_FALSE(menuCommand(*dialog, kLoadCsv)->isEnabled());
+            EXPECT_TRUE(control<QPushButton>(*dialog, 1000)->isHidden());
+            EXPECT_TRUE(control<QPushButton>(*dialog, 1002)->isHidden());
+        }
+    }
+    // Add and Delete do nothing.
+    toggle->trigger();
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(cards(*dialog), kTestCardsInListOrder);
+    EXPECT_EQ(asked.size(), 0u);
+}
+
+// The real file dialog, as the program shows it: Load INI offers database
+// files whatever the case of their extension, and loads the one chosen.
+TEST_F(DialogTest, RealOpenDialogOffersIniFilesOfAnyCase) {
+    root.writeDatabase(kTestDatabase);
+    TempDir folder;
+    folder.write("TAMRIX.INI", crlf(kOtherDatabase));
+    for (const char* name : {"Cards.Ini", "lower.ini", "notes.csv", "readme.txt", "ini"}) {
+        folder.write(name, "");
+    }
+    auto dialog = start();
+    std::vector<std::string> offered;
+    std::string shownFilter;
+    ScopedModalRunner runner([&](QDialog& shown) {
+        auto* files = qobject_cast<QFileDialog*>(&shown);
+        EXPECT_NE(files, nullptr);
+        if (!files) return static_cast<int>(QDialog::Rejected);
+        EXPECT_EQ(files->parentWidget(), dialog.get());
+        EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(files->defaultSuffix().toStdString(), "ini");
+        EXPECT_EQ(QFileInfo(files->selectedFiles().value(0)).fileName().toStdString(),
+                  "tamrix.ini");
+        files->setOption(QFileDialog::DontUseNativeDialog);
+        files->setDirectory(QString::fromStdString(folder.path().string()));
+        files->show();
+        shownFilter = files->findChild<QComboBox*>("fileTypeCombo")->currentText().toStdString();
+        auto* list = files->findChild<QListView*>("listView");
+        const auto enabledNames = [&] {
+            std::vector<std::string> names;
+            const QAbstractItemModel* model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex index = model->index(row, 0, list->rootIndex());
+                if (index.flags() & Qt::ItemIsEnabled) {
+                    names.push_back(index.data().toString().toStdString());
+                }
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        // The folder is read in the background.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return enabledNames().size() >= 3; }, 10000));
+        offered = enabledNames();
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        name->clear();
+        QTest::keyClicks(name, "TAMRIX.INI");
+        shown.accept();  // as the dialog's Open or Save button does
+        return shown.result();
+    });
+    runGrayed(*dialog, kLoadIni);
+
+    EXPECT_EQ(shownFilter, "ini files(*.ini)");
+    EXPECT_EQ(offered, (std::vector<std::string>{"Cards.Ini", "TAMRIX.INI", "lower.ini"}));
+    EXPECT_EQ(cards(*dialog), (std::vector<std::string>{"40-100-001", "40-300-001"}));
+    EXPECT_EQ(dialog->cardData().m_strDataFile, folder.file("TAMRIX.INI"));
+}
+
+// The real save dialog asks before overwriting and adds the default extension
+// to a name typed without one.
+TEST_F(DialogTest, RealSaveDialogAddsTheDefaultExtension) {
+    root.writeDatabase(kTestDatabase);
+    TempDir folder;
+    auto dialog = start();
+    ScopedModalRunner runner([&](QDialog& shown) {
+        auto* files = qobject_cast<QFileDialog*>(&shown);
+        EXPECT_NE(files, nullptr);
+        if (!files) return static_cast<int>(QDialog::Rejected);
+        EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(files->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(QFileInfo(files->selectedFiles().value(0)).fileName().toStdString(),
+                  "tamrix.csv");
+        files->setOption(QFileDialog::DontUseNativeDialog);
+        files->setDirectory(QString::fromStdString(folder.path().string()));
+        files->show();
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        name->clear();
+        QTest::keyClicks(name, "out");
+        shown.accept();  // as the dialog's Open or Save button does
+        return shown.result();
+    });
+    runSave(*dialog, kSaveCsv);
+    // The start-up list carries no records: the table holds its header only.
+    EXPECT_EQ(readBytes(folder.file("out.csv")), crlf(std::string(kCardTableHeader) + "\n"));
+    EXPECT_EQ(dialog->cardData().m_strDataFile, folder.file("out.csv"));
+}
+
+}  // namespace
+}  // namespace quillmar::testing
