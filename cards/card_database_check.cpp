@@ -67,11 +67,11 @@ bool isWholeInteger(std::string_view text) {
     return true;
 }
 
-// A positive decimal index number ("1", "2", ...), or 0.
+// A positive decimal index number as the reader spells it ("1", not "01"), or 0.
 long indexNumber(std::string_view key) {
     long number = 0;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
-    return (error == std::errc() && end == key.data() + key.size() && number > 0 && isDigit(key[0]))
+    return (error == std::errc() && end == key.data() + key.size() && number > 0 && key[0] != '0')
                ? number
                : 0;
 }

@@ -1,5 +1,6 @@
 #include "cards/card_database_reader.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cards/card_fields.h"
@@ -11,13 +12,13 @@ namespace quillmar {
 namespace {
 
 // Values are read into 100 characters: longer ones are cut to 99.
-constexpr int kValueBufferSize = 100;
+constexpr std::size_t kValueBufferSize = 100;
 
 std::string readValue(const std::string& file, const std::string& section, std::string_view key) {
     char buffer[kValueBufferSize];
     const std::string keyText(key);
     const int length = GetPrivateProfileStringA(section.c_str(), keyText.c_str(), "", buffer,
-                                                kValueBufferSize, file.c_str());
+                                                static_cast<int>(kValueBufferSize), file.c_str());
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 
@@ -81,9 +82,13 @@ void LoadCardIndex(CardListOwner& owner, const std::string& file) {
     std::vector<CardEntry> names;
     for (;; ++owner.m_nIndex) {
         const auto value = document->findValue(kModuleIndexSection, std::to_string(owner.m_nIndex));
-        if (!value || value->empty()) break;
+        // As read into a C buffer: ends at a NUL, cut to 99 characters.
+        const std::string_view name =
+            value ? value->substr(0, std::min(value->find('\0'), kValueBufferSize - 1))
+                  : std::string_view();
+        if (name.empty()) break;
         ResetRecord(owner.m_record);
-        names.push_back(CardEntry{std::string(value->substr(0, kValueBufferSize - 1)), nullptr});
+        names.push_back(CardEntry{std::string(name), nullptr});
     }
     owner.cardList.addAll(std::move(names));
     owner.setStatus(cardsLoadedText(owner.cardList));

@@ -1,5 +1,7 @@
 #include "cards/card_database_writer.h"
 
+#include <cmath>
+
 #include <array>
 #include <ctime>
 #include <optional>
@@ -9,9 +11,9 @@
 #include "cards/card_fields.h"
 #include "platform/file_io.h"
 #include "platform/numbers.h"
-#include "platform/text_lines.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/text_lines.h"
 
 namespace quillmar {
 namespace {
@@ -240,6 +242,8 @@ std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
                     const double value = (*entry.record).*field.number;
                     if (!isPresent(value) && value != -1.0) {
                         add(key + " " + formatFixed(value, 0, 2) + " is not written");
+                    } else if (std::isinf(value)) {
+                        add(key + " " + formatFixed(value, 0, 2) + " reads back as 0");
                     }
                     break;
                 }

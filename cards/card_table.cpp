@@ -7,8 +7,8 @@
 #include "cards/card_fields.h"
 #include "platform/file_io.h"
 #include "platform/numbers.h"
-#include "platform/text_lines.h"
 #include "platform/paths.h"
+#include "platform/text_lines.h"
 
 namespace quillmar {
 namespace {
@@ -203,6 +203,13 @@ std::vector<CardWarning> cardTableLimits(const CardList& list) {
             add("the name holds a comma or blank, which splits it on reading");
         }
         for (const CardField& field : kCardFields) {
+            if (field.kind == FieldKind::Number) {
+                const double value = (*entry.record).*field.number;
+                if (!std::isfinite(value)) {
+                    add(std::string(field.csvColumn) + " " + formatFixed(value, 0, 2) +
+                        " reads back as 0");
+                }
+            }
             if (field.kind != FieldKind::Text) continue;
             if (((*entry.record).*field.text).find_first_of(", ") != std::string::npos) {
                 add(std::string(field.csvColumn) +

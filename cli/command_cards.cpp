@@ -69,7 +69,7 @@ void showCard(const std::string& card, const std::string& db, bool json) {
                                                 : nlohmann::ordered_json();
         }
         object["from"] = from;
-        std::cout << object.dump(2) << '\n';
+        std::cout << object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return;
     }
     const DetailTexts texts = formatDetailTexts(card, record);

@@ -41,7 +41,7 @@ void runCheck(const CheckOptions& options) {
                             {"code", finding.code},
                             {"message", finding.message}});
         }
-        std::cout << list.dump(2) << '\n';
+        std::cout << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         for (const auto& finding : findings) {
             std::cout << finding.subject << ": " << severityName(finding.severity) << ": "

@@ -64,6 +64,11 @@ void convert(const std::string& in, const std::string& out) {
     }
 
     const bool toDatabase = formOf(out) == CardFileForm::Database;
+    // A database save of no cards writes nothing, which would leave OUT as it was.
+    if (toDatabase && owner.cardList.empty()) {
+        std::cerr << "quillmar-cli: " << in << " holds no cards; " << out << " is not written\n";
+        throw CLI::RuntimeError(1);
+    }
     const std::vector<CardWarning> warnings =
         toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
     for (const CardWarning& warning : warnings) {

@@ -162,6 +162,7 @@ namespace {
 
 int copyOut(std::string_view text, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
+    text = text.substr(0, text.find('\0'));  // the caller's C string ends at a NUL
     const int count = static_cast<int>(std::min<std::size_t>(text.size(), size - 1));
     std::memcpy(buffer, text.data(), static_cast<std::size_t>(count));
     buffer[count] = '\0';

@@ -13,8 +13,8 @@ namespace quillmar {
 struct FileStamp {
     std::uintmax_t size = 0;
     std::int64_t modifiedNs = 0;
-    std::uint64_t inode =
-        0;  // a file replaced by rename is a new inode, even within one clock tick
+    // A file replaced by rename is a new inode, even within one clock tick.
+    std::uint64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
