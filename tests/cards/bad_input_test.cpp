@@ -74,11 +74,6 @@ Names describe(const std::vector<CheckFinding>& findings) {
     return out;
 }
 
-std::string knownFaultNote(const char* fault) {
-    return fault ? std::string("KNOWN FAULT, the expectations are the intended behaviour: ") + fault
-                 : std::string("no known fault");
-}
-
 // Each test starts and ends with an empty profile cache and no write fault.
 class CoreTest : public ::testing::Test {
 protected:
@@ -99,7 +94,6 @@ protected:
 
 TEST_P(BadDatabaseCore, ReaderCheckReformatterAndTableReader) {
     const bad::BadDatabase& row = GetParam();
-    SCOPED_TRACE(knownFaultNote(row.knownFault));
     TempDir dir;
     const std::string bytes = row.bytes();
     const std::string file = dir.write("cards.ini", bytes);
@@ -132,6 +126,21 @@ TEST_P(BadDatabaseCore, ReaderCheckReformatterAndTableReader) {
             << entry.name.substr(0, 40);
     }
     EXPECT_EQ(listing(dir.path()), Names{"cards.ini"});  // reading wrote nothing
+
+    // Written back, each card's own section as it reads, the cards stay listed.
+    if (row.listed.empty()) return;
+    for (int i = 0; i < owner.cardList.size(); ++i) {
+        auto record = std::make_unique<CCardRecord>();
+        ResetRecord(*record);
+        LoadCardSection(file, owner.cardList.at(i).name, *record);
+        owner.cardList.at(i).record = std::move(record);
+    }
+    const SaveResult saved = SaveCardDatabase(owner, dir.file("out.ini"));
+    EXPECT_TRUE(saved.ok) << saved.error;
+    CardListOwner reread;
+    LoadCardIndex(reread, dir.file("out.ini"));
+    EXPECT_EQ(names(reread.cardList), row.listed);
+    EXPECT_EQ(listing(dir.path()), (Names{"cards.ini", "out.ini", "out.inix"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, BadDatabaseCore, ::testing::ValuesIn(bad::badDatabases()),
@@ -175,6 +184,15 @@ TEST_P(BadTableCore, ReaderTakesTheRowsAndTheWriterWritesThemBack) {
     LoadCardTable(again, dir.file("out.csv"));
     EXPECT_EQ(names(again.cardList), names(owner.cardList));
     EXPECT_EQ(listing(dir.path()), (Names{"in.csv", "out.csv"}));
+
+    // As a database the names come back as the index holds them: 99 characters.
+    if (rows.empty()) return;
+    ASSERT_TRUE(SaveCardDatabase(owner, dir.file("out.ini")).ok);
+    Names listed;
+    for (const std::string& name : names(owner.cardList)) listed.push_back(name.substr(0, 99));
+    LoadCardIndex(again, dir.file("out.ini"));
+    EXPECT_EQ(names(again.cardList), listed);
+    EXPECT_EQ(listing(dir.path()), (Names{"in.csv", "out.csv", "out.ini", "out.inix"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, BadTableCore, ::testing::ValuesIn(bad::badTables()),
@@ -282,7 +300,6 @@ TEST_F(CoreTest, DatabaseThatChangesBetweenIndexLoadAndSelection) {
         std::function<void(const std::string&)> change;
         std::string bandwidth;  // shown after the change
         Names listed;           // by an index load after the change
-        const char* knownFault = nullptr;
     } cases[] = {
         {"removed", [](const std::string& p) { fs::remove(p); }, "", {}},
         {"emptied", [](const std::string& p) { fs::resize_file(p, 0); }, "", {}},
@@ -313,14 +330,10 @@ TEST_F(CoreTest, DatabaseThatChangesBetweenIndexLoadAndSelection) {
                                        "[MODULE_INDEX]\r\n1=40-3\r\n[40-1]\r\nbandwidth=3e6\r\n");
          },
          "3.0 MHz",
-         {"40-3"},
-         "platform/file_io.cpp (statRegularFile) never fills the inode that FileStamp now "
-         "holds, so a file renamed over the database within one tick of the clock, with the "
-         "same size, is taken for the cached one and its old content is served"},
+         {"40-3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SCOPED_TRACE(knownFaultNote(c.knownFault));
         profile::dropCache();
         TempDir dir;
         const std::string file = dir.write("cards.ini", before);
@@ -338,13 +351,30 @@ TEST_F(CoreTest, DatabaseThatChangesBetweenIndexLoadAndSelection) {
 
 // --- a million tiny sections --------------------------------------------------
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string tinySections(int count) {
+    std::string bytes = "[MODULE_INDEX]\n1=40-0\n[40-0]\nbandwidth=1e6\n";
+    bytes.reserve(static_cast<std::size_t>(count) * 9 + 64);
+    for (int i = 0; i < count; ++i) bytes.append("[").append(std::to_string(i)).append("]\n");
+    return bytes;
+}
+
 // Every lookup of the start-up pattern and of a selection runs on one parse;
 // nothing grows with the number of sections per lookup.
 TEST_F(CoreTest, MillionTinySections) {
     TempDir dir;
-    std::string bytes = "[MODULE_INDEX]\n1=40-0\n[40-0]\nbandwidth=1e6\n";
-    bytes.reserve(9'000'000);
-    for (int i = 0; i < 1'000'000; ++i) bytes += "[" + std::to_string(i) + "]\n";
+    const std::string bytes = tinySections(1'000'000);
     const std::string file = dir.write("million.ini", bytes);
 
     const auto parsesBefore = profile::parseCount();
@@ -353,13 +383,6 @@ TEST_F(CoreTest, MillionTinySections) {
     EXPECT_EQ(names(owner.cardList), Names{"40-0"});
     EXPECT_EQ(shownText(file, "40-0", "Bandwidth"), "1.0 MHz");
     EXPECT_EQ(shownText(file, "999999", "Bandwidth"), "");
-    // One warning per section, the listed card's section aside.
-    const auto findings = checkCardDatabase(file);
-    ASSERT_EQ(findings.size(), 1'000'000u);
-    EXPECT_EQ(findings.front().subject, "0");
-    EXPECT_EQ(findings.back().subject, "999999");
-    EXPECT_TRUE(std::all_of(findings.begin(), findings.end(),
-                            [](const CheckFinding& f) { return f.code == "unlisted-section"; }));
     EXPECT_EQ(profile::parseCount() - parsesBefore, 1u);
 
     // Each header gets the empty line before it.
@@ -370,6 +393,20 @@ TEST_F(CoreTest, MillionTinySections) {
                                       + 2);                 // the closing empty line
     EXPECT_TRUE(reformatted.ends_with("\r\n[999999]\r\n\r\n"));
     EXPECT_TRUE(parseCardTable(bytes).empty());
+}
+
+// One warning per section that no index entry lists. The check costs about
+// ten times as much under the sanitizers, which get a tenth of the sections:
+// the same code, and the release run covers the full count.
+TEST_F(CoreTest, CheckOfAMillionTinySections) {
+    const int count = kSanitized ? 100'000 : 1'000'000;
+    TempDir dir;
+    const auto findings = checkCardDatabase(dir.write("million.ini", tinySections(count)));
+    ASSERT_EQ(findings.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(findings.front().subject, "0");
+    EXPECT_EQ(findings.back().subject, std::to_string(count - 1));
+    EXPECT_TRUE(std::all_of(findings.begin(), findings.end(),
+                            [](const CheckFinding& f) { return f.code == "unlisted-section"; }));
 }
 
 // --- failing writes -------------------------------------------------------------

@@ -52,9 +52,6 @@ struct BadDatabase {
     // "<subject> <E|W> <code>" of each check finding, in order; nullopt when
     // the input makes no promise about them (the check must still finish).
     std::optional<std::vector<std::string>> findings;
-    // When set: what the core or the tool does wrong with this input today,
-    // and whose file it is. The row's expectations are the intended behaviour.
-    const char* knownFault = nullptr;
 };
 
 inline std::vector<BadDatabase> badDatabases() {
@@ -68,19 +65,14 @@ inline std::vector<BadDatabase> badDatabases() {
          },
          {"40-1"},
          {{"40-1", "Bandwidth", "1.0 MHz"}},
-         std::nullopt,
-         "cli/command_check.cpp (check --json) aborts with an uncaught nlohmann::json "
-         "type_error 316 on the junk's section names, which are not UTF-8"},
+         std::nullopt},
         {"nul_bytes_inside_lines",
          [] { return fixture("bad_nul.ini"); },
          {"40-1", "40-2"},
          {{"40-1", "Configuration", "a"},
           {"40-1", "Bandwidth", "0.0 MHz"},
           {"40-2", "Wiremode", "2"}},
-         std::nullopt,
-         "cards/card_database_reader.cpp (LoadCardIndex, readValue) keeps the bytes after a NUL "
-         "in an index entry or value, where the reader's C buffer ends the text: the card list "
-         "holds \"40-1<NUL>junk\", show prints the NUL, and convert refuses the card"},
+         std::nullopt},
         {"ten_megabyte_line_without_line_end",
          [] {
              return "[MODULE_INDEX]\r\n1=40-1\r\n2=40-2\r\n[40-2]\r\nwire_mode=2\r\n[40-1]"
@@ -117,18 +109,14 @@ inline std::vector<BadDatabase> badDatabases() {
          {{"4\xff\xfe-1", "Same_As", "40-\xc3("},
           {"4\xff\xfe-1", "Configuration", "\x80\x81"},
           {"4\xff\xfe-1", "Wiremode", "2"}},
-         std::vector<std::string>{},
-         "cli/command_cards.cpp (show --json) and cli/command_check.cpp (check --json) abort "
-         "with an uncaught nlohmann::json type_error 316 on text that is not UTF-8"},
+         std::vector<std::string>{}},
         {"utf8_value_cut_inside_a_character",
          [] {
              return "[MODULE_INDEX]\n1=40-1\n[40-1]\nconfig=" + std::string(98, 'x') + "\xc3\xa9\n";
          },
          {"40-1"},
          {{"40-1", "Configuration", std::string(98, 'x') + "\xc3"}},
-         std::vector<std::string>{"40-1 W long-value"},
-         "cli/command_cards.cpp (show --json) aborts on the value cut to 99 bytes inside a "
-         "UTF-8 character (nlohmann::json type_error 316)"},
+         std::vector<std::string>{"40-1 W long-value"}},
         {"numbers_1e999_minus_zero_nan_hex",
          [] { return fixture("bad_numbers.ini"); },
          {"40-1", "40-2", "40-3", "40-4"},
@@ -161,10 +149,7 @@ inline std::vector<BadDatabase> badDatabases() {
          [] { return fixture("bad_index_leading_zero.ini"); },
          {},
          {},
-         std::vector<std::string>{"40-1 W unlisted-section"},
-         "cards/card_database_check.cpp (indexNumber) reads the index key \"01\" as entry 1, "
-         "which the reader never asks for: the check finds nothing in a database of which the "
-         "reader lists no card"},
+         std::vector<std::string>{"40-1 W unlisted-section"}},
     };
 }
 

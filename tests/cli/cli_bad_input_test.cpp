@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using Json = nlohmann::json;
 
-std::string knownFaultNote(const char* fault) {
-    return fault ? std::string("KNOWN FAULT, the expectations are the intended behaviour: ") + fault
-                 : std::string("no known fault");
-}
-
 // The first field of each row of a written table.
 Lines tableNames(const std::string& bytes) {
     Lines names;
@@ -41,7 +36,6 @@ class CliBadDatabase : public ::testing::TestWithParam<bad::BadDatabase> {};
 // tests; here, what the tool adds: printing, JSON, exit status, the files.
 TEST_P(CliBadDatabase, ListShowCheckAndConvert) {
     const bad::BadDatabase& row = GetParam();
-    SCOPED_TRACE(knownFaultNote(row.knownFault));
     TempDir dir;
     const std::string db = dir.write("cards.ini", row.bytes());
     const std::string count = std::to_string(row.listed.size());
@@ -93,8 +87,9 @@ TEST_P(CliBadDatabase, ListShowCheckAndConvert) {
     const RunResult convert = runCli({"convert", db, dir.file(out)});
     EXPECT_EQ(convert.exitCode, 0) << ::testing::PrintToString(convert);
     EXPECT_EQ(RunResult::lines(convert.err).back(), count + " cards written");
-    EXPECT_EQ(listing(dir.path()), row.listed.empty() ? Lines{"cards.ini", "out.csv"}
-                                                      : Lines{"cards.ini", "out.ini", "out.inix"});
+    const Lines written = row.listed.empty() ? Lines{"cards.ini", "out.csv"}
+                                             : Lines{"cards.ini", "out.ini", "out.inix"};
+    EXPECT_EQ(listing(dir.path()), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, CliBadDatabase, ::testing::ValuesIn(bad::badDatabases()),

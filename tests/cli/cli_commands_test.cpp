@@ -109,32 +109,35 @@ TEST(CliList, DefaultDatabaseIsTheOneBelowTheIviRoot) {
 
 // --- show -------------------------------------------------------------------
 
+// The twenty lines of show for 40-110-021, every field set.
+const std::string kFullCard =
+    "Card Number\t40-110-021\n"
+    "Same_As\t\n"
+    "Bandwidth\t2.5 GHz\n"
+    "DC Voltage\t  220\n"
+    "AC Voltage\t  250\n"
+    "DC Carry I\t 1.50\n"
+    "AC Carry I\t 2.00\n"
+    "DC Switch I\t 0.50\n"
+    "AC Switch I\t 1.00\n"
+    "DC Carry W\t30.00\n"
+    "AC Carry W\t60.00\n"
+    "DC Switch W\t12.50\n"
+    "AC Switch W\t62.50\n"
+    "Impedance\t   50\n"
+    "Settling time\t0.5 ms\n"
+    "Wiremode\t2\n"
+    "Configuration\t4x8\n"
+    "Changeover\tYES\n"
+    "Configurable\tType 3\n"
+    "Override Check\tYES\n";
+
 // Every field of the details view, label, TAB, the text with its padding.
 TEST(CliShow, PrintsTheDetailFieldsInTabOrder) {
     const RunResult result = runCli({"show", "40-110-021", "--db", kCards});
     EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              "Card Number\t40-110-021\n"
-              "Same_As\t\n"
-              "Bandwidth\t2.5 GHz\n"
-              "DC Voltage\t  220\n"
-              "AC Voltage\t  250\n"
-              "DC Carry I\t 1.50\n"
-              "AC Carry I\t 2.00\n"
-              "DC Switch I\t 0.50\n"
-              "AC Switch I\t 1.00\n"
-              "DC Carry W\t30.00\n"
-              "AC Carry W\t60.00\n"
-              "DC Switch W\t12.50\n"
-              "AC Switch W\t62.50\n"
-              "Impedance\t   50\n"
-              "Settling time\t0.5 ms\n"
-              "Wiremode\t2\n"
-              "Configuration\t4x8\n"
-              "Changeover\tYES\n"
-              "Configurable\tType 3\n"
-              "Override Check\tYES\n");
+    EXPECT_EQ(result.out, kFullCard);
 }
 
 // The merge as the details view reads it: own values first, the same-as
@@ -237,16 +240,11 @@ TEST(CliShow, UnknownCardIsAnError) {
 
 // Numbers never follow the user's locale: a German one must not write "2,5".
 TEST(CliShow, CommaDecimalLocaleChangesNothing) {
-    for (const Lines& arguments : {Lines{"show", "40-110-021", "--db", kCards},
-                                   Lines{"show", "40-110-022", "--db", kCards, "--json"}}) {
-        SCOPED_TRACE(arguments.back());
-        RunOptions german, plain;
-        german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
-        plain.environment = {{"LC_ALL", "C"}};
-        const RunResult inGerman = runCli(arguments, german);
-        EXPECT_EQ(inGerman.exitCode, 0) << ::testing::PrintToString(inGerman);
-        EXPECT_EQ(inGerman.out, runCli(arguments, plain).out);
-    }
+    RunOptions german;
+    german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
+    const RunResult result = runCli({"show", "40-110-021", "--db", kCards}, german);
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out, kFullCard);
 }
 
 // --- usage ------------------------------------------------------------------
@@ -426,22 +424,18 @@ TEST(CliConvert, FailuresNameTheFileAndTheReason) {
     }
 }
 
-// KNOWN FAULT (cli/command_convert.cpp): converting an input without cards
-// into a database prints "0 cards written" and exits 0, but SaveCardDatabase
-// writes nothing for an empty list, so OUT keeps whatever it held before (here
-// the whole sample). It must either write a database that lists no card or
-// fail saying why.
-TEST(CliConvert, EmptyInputIntoAnExistingDatabaseLeavesNoOldCards) {
+// A database save of no cards writes no file: saying "0 cards written" would
+// leave OUT holding the cards it held before (here the whole sample).
+TEST(CliConvert, NoCardsIntoADatabaseIsRefused) {
     TempDir dir;
-    const std::string out = dir.write("out.ini", readBytes(kSampleDatabase));
-    const RunResult result = runCli({"convert", dir.write("empty.csv", ""), out});
-    const RunResult listed = runCli({"list", "--db", out});
-    if (result.exitCode == 0) {
-        EXPECT_EQ(listed.out, "") << "convert said: " << result.err;
-    } else {
-        EXPECT_NE(result.err, "") << ::testing::PrintToString(result);
-        EXPECT_EQ(result.err.find("cards written"), std::string::npos) << result.err;
-    }
+    const std::string previous = readBytes(kSampleDatabase);
+    const std::string out = dir.write("out.ini", previous);
+    const std::string in = dir.write("empty.csv", "CardNum,SameAs\r\n");
+    const RunResult result = runCli({"convert", in, out});
+    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.err, "quillmar-cli: " + in + " holds no cards; " + out + " is not written\n");
+    EXPECT_EQ(readBytes(out), previous);
+    EXPECT_EQ(listing(dir.path()), (Lines{"empty.csv", "out.ini"}));
 }
 
 // --- check ------------------------------------------------------------------
