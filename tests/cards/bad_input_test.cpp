@@ -86,138 +86,130 @@ protected:
 
 // --- the table of bad databases -----------------------------------------------
 
-class BadDatabaseCore : public ::testing::TestWithParam<bad::BadDatabase> {
-protected:
-    void SetUp() override { profile::dropCache(); }
-    void TearDown() override { profile::dropCache(); }
-};
+TEST_F(CoreTest, BadDatabasesThroughReaderCheckReformatterAndWriter) {
+    for (const bad::BadDatabase& row : bad::badDatabases()) {
+        SCOPED_TRACE(row.name);
+        profile::dropCache();
+        TempDir dir;
+        const std::string bytes = row.bytes();
+        const std::string file = dir.write("cards.ini", bytes);
 
-TEST_P(BadDatabaseCore, ReaderCheckReformatterAndTableReader) {
-    const bad::BadDatabase& row = GetParam();
-    TempDir dir;
-    const std::string bytes = row.bytes();
-    const std::string file = dir.write("cards.ini", bytes);
+        CardListOwner owner;
+        LoadCardIndex(owner, file);
+        EXPECT_EQ(names(owner.cardList), row.listed);
+        EXPECT_EQ(owner.statusText, std::to_string(row.listed.size()) + " cards loaded");
 
-    CardListOwner owner;
-    LoadCardIndex(owner, file);
-    EXPECT_EQ(names(owner.cardList), row.listed);
-    EXPECT_EQ(owner.statusText, std::to_string(row.listed.size()) + " cards loaded");
+        for (const auto& shown : row.shown) {
+            SCOPED_TRACE(shown.card.substr(0, 40) + " " + shown.label);
+            EXPECT_EQ(shownText(file, shown.card, shown.label), shown.text);
+        }
 
-    for (const auto& shown : row.shown) {
-        SCOPED_TRACE(shown.card.substr(0, 40) + " " + shown.label);
-        EXPECT_EQ(shownText(file, shown.card, shown.label), shown.text);
+        const auto findings = describe(checkCardDatabase(file));
+        if (row.findings) {
+            EXPECT_EQ(findings, *row.findings);
+        }
+
+        // The reformatter copies whatever it gets, each line ended by CR LF.
+        const std::string reformatted = reformatProfileText(bytes);
+        EXPECT_TRUE(reformatted.ends_with("\r\n"));
+        for (std::size_t at = reformatted.find('\n'); at != std::string::npos;
+             at = reformatted.find('\n', at + 1)) {
+            if (at == 0 || reformatted[at - 1] != '\r') {
+                ADD_FAILURE() << "bare LF at " << at;
+                break;
+            }
+        }
+        // A database is no card table, but reading it as one must be safe.
+        for (const CardEntry& entry : parseCardTable(bytes)) {
+            EXPECT_TRUE(!entry.name.empty() && entry.name[0] >= '4' && entry.name[0] <= '6')
+                << entry.name.substr(0, 40);
+        }
+        EXPECT_EQ(listing(dir.path()), Names{"cards.ini"});  // reading wrote nothing
+
+        // Written back, each card's own section as it reads, the cards stay listed.
+        if (row.listed.empty()) continue;
+        for (int i = 0; i < owner.cardList.size(); ++i) {
+            auto record = std::make_unique<CCardRecord>();
+            ResetRecord(*record);
+            LoadCardSection(file, owner.cardList.at(i).name, *record);
+            owner.cardList.at(i).record = std::move(record);
+        }
+        const SaveResult saved = SaveCardDatabase(owner, dir.file("out.ini"));
+        EXPECT_TRUE(saved.ok) << saved.error;
+        CardListOwner reread;
+        LoadCardIndex(reread, dir.file("out.ini"));
+        EXPECT_EQ(names(reread.cardList), row.listed);
+        EXPECT_EQ(listing(dir.path()), (Names{"cards.ini", "out.ini", "out.inix"}));
     }
-
-    const auto findings = describe(checkCardDatabase(file));
-    if (row.findings) {
-        EXPECT_EQ(findings, *row.findings);
+    // Lines of any length are copied whole; a header is never split at "=".
+    {
+        const std::string name5000 = bad::nameOf5000();
+        const std::string value(10'000'000, 'v');
+        const std::string text =
+            reformatProfileText("[" + name5000 + "=x]\r\nconfig=" + value + "\r\n[B]\r\n");
+        EXPECT_EQ(text, "\r\n[" + name5000 + "=x]\r\nconfig = " + value + "\r\n\r\n[B]\r\n\r\n");
     }
-
-    // The reformatter copies whatever it gets, each line ended by CR LF.
-    const std::string reformatted = reformatProfileText(bytes);
-    EXPECT_TRUE(reformatted.ends_with("\r\n"));
-    for (std::size_t at = reformatted.find('\n'); at != std::string::npos;
-         at = reformatted.find('\n', at + 1)) {
-        ASSERT_TRUE(at > 0 && reformatted[at - 1] == '\r') << "bare LF at " << at;
-    }
-    // A database is no card table, but reading it as one must be safe.
-    for (const CardEntry& entry : parseCardTable(bytes)) {
-        ASSERT_TRUE(!entry.name.empty() && entry.name[0] >= '4' && entry.name[0] <= '6')
-            << entry.name.substr(0, 40);
-    }
-    EXPECT_EQ(listing(dir.path()), Names{"cards.ini"});  // reading wrote nothing
-
-    // Written back, each card's own section as it reads, the cards stay listed.
-    if (row.listed.empty()) return;
-    for (int i = 0; i < owner.cardList.size(); ++i) {
-        auto record = std::make_unique<CCardRecord>();
-        ResetRecord(*record);
-        LoadCardSection(file, owner.cardList.at(i).name, *record);
-        owner.cardList.at(i).record = std::move(record);
-    }
-    const SaveResult saved = SaveCardDatabase(owner, dir.file("out.ini"));
-    EXPECT_TRUE(saved.ok) << saved.error;
-    CardListOwner reread;
-    LoadCardIndex(reread, dir.file("out.ini"));
-    EXPECT_EQ(names(reread.cardList), row.listed);
-    EXPECT_EQ(listing(dir.path()), (Names{"cards.ini", "out.ini", "out.inix"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(BadInput, BadDatabaseCore, ::testing::ValuesIn(bad::badDatabases()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Lines of any length are copied whole; a header is never split at "=".
-TEST(BadInputReformat, LongLinesAndHeadersAreCopiedWhole) {
-    const std::string name5000 = bad::nameOf5000();
-    const std::string value(10'000'000, 'v');
-    const std::string text =
-        reformatProfileText("[" + name5000 + "=x]\r\nconfig=" + value + "\r\n[B]\r\n");
-    EXPECT_EQ(text, "\r\n[" + name5000 + "=x]\r\nconfig = " + value + "\r\n\r\n[B]\r\n\r\n");
 }
 
 // --- the table of bad card tables ---------------------------------------------
 
-class BadTableCore : public CoreTest, public ::testing::WithParamInterface<bad::BadTable> {};
+TEST_F(CoreTest, BadTablesThroughReaderAndWriters) {
+    for (const bad::BadTable& table : bad::badTables()) {
+        SCOPED_TRACE(table.name);
+        profile::dropCache();
+        TempDir dir;
+        const std::string bytes = table.bytes();
+        const auto rows = parseCardTable(bytes);
+        EXPECT_EQ(rows.size(), table.rows.size());
+        for (std::size_t i = 0; i < std::min(rows.size(), table.rows.size()); ++i) {
+            SCOPED_TRACE(table.rows[i].name.substr(0, 40));
+            EXPECT_EQ(rows[i].name, table.rows[i].name);
+            EXPECT_EQ(rows[i].record->sameAs, table.rows[i].sameAs);
+            EXPECT_EQ(rows[i].record->bandwidth, table.rows[i].bandwidth);
+            EXPECT_EQ(rows[i].record->config, table.rows[i].config);
+            EXPECT_EQ(rows[i].record->disableCheck, table.rows[i].disableCheck);
+        }
 
-TEST_P(BadTableCore, ReaderTakesTheRowsAndTheWriterWritesThemBack) {
-    const bad::BadTable& table = GetParam();
-    TempDir dir;
-    const std::string bytes = table.bytes();
-    const auto rows = parseCardTable(bytes);
-    ASSERT_EQ(rows.size(), table.rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(table.rows[i].name.substr(0, 40));
-        EXPECT_EQ(rows[i].name, table.rows[i].name);
-        ASSERT_TRUE(rows[i].record);
-        EXPECT_EQ(rows[i].record->sameAs, table.rows[i].sameAs);
-        EXPECT_EQ(rows[i].record->bandwidth, table.rows[i].bandwidth);
-        EXPECT_EQ(rows[i].record->config, table.rows[i].config);
-        EXPECT_EQ(rows[i].record->disableCheck, table.rows[i].disableCheck);
+        CardListOwner owner;
+        LoadCardTable(owner, dir.write("in.csv", bytes));
+        EXPECT_EQ(owner.cardList.size(), static_cast<int>(rows.size()));
+        EXPECT_EQ(owner.statusText, std::to_string(rows.size()) + " cards loaded");
+        EXPECT_TRUE(SaveCardTable(owner.cardList, dir.file("out.csv")).ok);
+        CardListOwner again;
+        LoadCardTable(again, dir.file("out.csv"));
+        EXPECT_EQ(names(again.cardList), names(owner.cardList));
+        EXPECT_EQ(listing(dir.path()), (Names{"in.csv", "out.csv"}));
+
+        // As a database the names come back as the index holds them: 99 characters.
+        if (rows.empty()) continue;
+        EXPECT_TRUE(SaveCardDatabase(owner, dir.file("out.ini")).ok);
+        Names listed;
+        for (const std::string& name : names(owner.cardList)) listed.push_back(name.substr(0, 99));
+        LoadCardIndex(again, dir.file("out.ini"));
+        EXPECT_EQ(names(again.cardList), listed);
+        EXPECT_EQ(listing(dir.path()), (Names{"in.csv", "out.csv", "out.ini", "out.inix"}));
     }
-
-    CardListOwner owner;
-    LoadCardTable(owner, dir.write("in.csv", bytes));
-    EXPECT_EQ(owner.cardList.size(), static_cast<int>(rows.size()));
-    EXPECT_EQ(owner.statusText, std::to_string(rows.size()) + " cards loaded");
-    ASSERT_TRUE(SaveCardTable(owner.cardList, dir.file("out.csv")).ok);
-    CardListOwner again;
-    LoadCardTable(again, dir.file("out.csv"));
-    EXPECT_EQ(names(again.cardList), names(owner.cardList));
-    EXPECT_EQ(listing(dir.path()), (Names{"in.csv", "out.csv"}));
-
-    // As a database the names come back as the index holds them: 99 characters.
-    if (rows.empty()) return;
-    ASSERT_TRUE(SaveCardDatabase(owner, dir.file("out.ini")).ok);
-    Names listed;
-    for (const std::string& name : names(owner.cardList)) listed.push_back(name.substr(0, 99));
-    LoadCardIndex(again, dir.file("out.ini"));
-    EXPECT_EQ(names(again.cardList), listed);
-    EXPECT_EQ(listing(dir.path()), (Names{"in.csv", "out.csv", "out.ini", "out.inix"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(BadInput, BadTableCore, ::testing::ValuesIn(bad::badTables()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Every field of a row of odd numbers, as atof reads them.
-TEST(BadInputTable, NumbersReadAsAtofReadsThem) {
-    const auto rows = parseCardTable(bad::fixture("bad_numbers.csv"));
-    ASSERT_EQ(rows.size(), 1u);
-    const CCardRecord& r = *rows[0].record;
-    const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(r.bandwidth, inf);                // 1e999
-    EXPECT_EQ(r.characteristicImpedance, 0.0);  // -0
-    EXPECT_TRUE(std::signbit(r.characteristicImpedance));
-    EXPECT_EQ(r.maxAcVoltage, 0.0);           // nan
-    EXPECT_EQ(r.maxDcVoltage, 0.0);           // 0x10
-    EXPECT_EQ(r.maxCarryAcCurrent, 0.0);      // 1e-999
-    EXPECT_EQ(r.maxCarryDcCurrent, -inf);     // -1e999
-    EXPECT_EQ(r.maxSwitchingAcCurrent, 0.0);  // inf
-    EXPECT_EQ(r.settlingTime, inf);           // 1e999
-    EXPECT_EQ(r.changeover, 2147483647);      // 1e999, saturated
-    EXPECT_EQ(r.wireMode, 0);                 // -0
-    EXPECT_EQ(r.config, "x");
-    EXPECT_EQ(r.configurable, 0);  // nan
-    EXPECT_EQ(r.disableCheck, 0);  // 0x10
+    // Every field of a row of odd numbers, as atof reads them.
+    {
+        const auto rows = parseCardTable(bad::fixture("bad_numbers.csv"));
+        ASSERT_EQ(rows.size(), 1u);
+        const CCardRecord& r = *rows[0].record;
+        const double inf = std::numeric_limits<double>::infinity();
+        EXPECT_EQ(r.bandwidth, inf);                // 1e999
+        EXPECT_EQ(r.characteristicImpedance, 0.0);  // -0
+        EXPECT_TRUE(std::signbit(r.characteristicImpedance));
+        EXPECT_EQ(r.maxAcVoltage, 0.0);           // nan
+        EXPECT_EQ(r.maxDcVoltage, 0.0);           // 0x10
+        EXPECT_EQ(r.maxCarryAcCurrent, 0.0);      // 1e-999
+        EXPECT_EQ(r.maxCarryDcCurrent, -inf);     // -1e999
+        EXPECT_EQ(r.maxSwitchingAcCurrent, 0.0);  // inf
+        EXPECT_EQ(r.settlingTime, inf);           // 1e999
+        EXPECT_EQ(r.changeover, 2147483647);      // 1e999, saturated
+        EXPECT_EQ(r.wireMode, 0);                 // -0
+        EXPECT_EQ(r.config, "x");
+        EXPECT_EQ(r.configurable, 0);  // nan
+        EXPECT_EQ(r.disableCheck, 0);  // 0x10
+    }
 }
 
 // --- a directory, a FIFO or a device where a file is expected -----------------
@@ -370,11 +362,15 @@ std::string tinySections(int count) {
     return bytes;
 }
 
-// Every lookup of the start-up pattern and of a selection runs on one parse;
-// nothing grows with the number of sections per lookup.
+// A million sections, each a warning for the check, and every lookup of the
+// start-up pattern and of a selection on one parse of them. Under the
+// sanitizers a tenth, where the check alone would take ten seconds: the same
+// code, and the release run has the full count (the tool's run has it always).
 TEST_F(CoreTest, MillionTinySections) {
+    const int count = kSanitized ? 100'000 : 1'000'000;
+    const std::string last = std::to_string(count - 1);
     TempDir dir;
-    const std::string bytes = tinySections(1'000'000);
+    const std::string bytes = tinySections(count);
     const std::string file = dir.write("million.ini", bytes);
 
     const auto parsesBefore = profile::parseCount();
@@ -382,31 +378,24 @@ TEST_F(CoreTest, MillionTinySections) {
     LoadCardIndex(owner, file);
     EXPECT_EQ(names(owner.cardList), Names{"40-0"});
     EXPECT_EQ(shownText(file, "40-0", "Bandwidth"), "1.0 MHz");
-    EXPECT_EQ(shownText(file, "999999", "Bandwidth"), "");
+    EXPECT_EQ(shownText(file, last, "Bandwidth"), "");
+    const auto findings = checkCardDatabase(file);
     EXPECT_EQ(profile::parseCount() - parsesBefore, 1u);
+    ASSERT_EQ(findings.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(findings.front().subject, "0");
+    EXPECT_EQ(findings.back().subject, last);
+    EXPECT_TRUE(std::all_of(findings.begin(), findings.end(),
+                            [](const CheckFinding& f) { return f.code == "unlisted-section"; }));
 
     // Each header gets the empty line before it.
     const std::string reformatted = reformatProfileText(bytes);
-    EXPECT_EQ(reformatted.size(), bytes.size() + 1'000'004  // a CR before each LF
-                                      + 2 * 1'000'002       // an empty line before each header
-                                      + 2 * 2               // " = " in the two entries
-                                      + 2);                 // the closing empty line
-    EXPECT_TRUE(reformatted.ends_with("\r\n[999999]\r\n\r\n"));
+    const std::size_t sections = static_cast<std::size_t>(count);
+    EXPECT_EQ(reformatted.size(), bytes.size() + (sections + 4)  // a CR before each LF
+                                      + 2 * (sections + 2)       // an empty line before each header
+                                      + 2 * 2                    // " = " in the two entries
+                                      + 2);                      // the closing empty line
+    EXPECT_TRUE(reformatted.ends_with("\r\n[" + last + "]\r\n\r\n"));
     EXPECT_TRUE(parseCardTable(bytes).empty());
-}
-
-// One warning per section that no index entry lists. The check costs about
-// ten times as much under the sanitizers, which get a tenth of the sections:
-// the same code, and the release run covers the full count.
-TEST_F(CoreTest, CheckOfAMillionTinySections) {
-    const int count = kSanitized ? 100'000 : 1'000'000;
-    TempDir dir;
-    const auto findings = checkCardDatabase(dir.write("million.ini", tinySections(count)));
-    ASSERT_EQ(findings.size(), static_cast<std::size_t>(count));
-    EXPECT_EQ(findings.front().subject, "0");
-    EXPECT_EQ(findings.back().subject, std::to_string(count - 1));
-    EXPECT_TRUE(std::all_of(findings.begin(), findings.end(),
-                            [](const CheckFinding& f) { return f.code == "unlisted-section"; }));
 }
 
 // --- failing writes -------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -204,14 +203,6 @@ inline std::vector<BadTable> badTables() {
          [] { return fixture("bad_numbers.csv"); },
          {{"40-1", "-", std::numeric_limits<double>::infinity(), "x", 0}}},
     };
-}
-
-// GoogleTest names a failing row by these.
-inline void PrintTo(const BadDatabase& row, std::ostream* os) {
-    *os << row.name;
-}
-inline void PrintTo(const BadTable& table, std::ostream* os) {
-    *os << table.name;
 }
 
 }  // namespace quillmar::testing::bad

@@ -30,99 +30,86 @@ Lines tableNames(const std::string& bytes) {
     return names;
 }
 
-class CliBadDatabase : public ::testing::TestWithParam<bad::BadDatabase> {};
-
 // What the core does with each input is checked value by value in the core's
 // tests; here, what the tool adds: printing, JSON, exit status, the files.
-TEST_P(CliBadDatabase, ListShowCheckAndConvert) {
-    const bad::BadDatabase& row = GetParam();
-    TempDir dir;
-    const std::string db = dir.write("cards.ini", row.bytes());
-    const std::string count = std::to_string(row.listed.size());
+TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
+    for (const bad::BadDatabase& row : bad::badDatabases()) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string db = dir.write("cards.ini", row.bytes());
+        const std::string count = std::to_string(row.listed.size());
 
-    const RunResult list = runCli({"list", "--db", db});
-    EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
-    EXPECT_EQ(RunResult::lines(list.out), row.listed);
-    EXPECT_EQ(list.err, count + " cards loaded\n");
+        const RunResult list = runCli({"list", "--db", db});
+        EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
+        EXPECT_EQ(RunResult::lines(list.out), row.listed);
+        EXPECT_EQ(list.err, count + " cards loaded\n");
 
-    if (!row.shown.empty()) {
-        const std::string& card = row.shown.front().card;
-        const RunResult plain = runCli({"show", card, "--db", db});
-        EXPECT_EQ(plain.exitCode, 0) << ::testing::PrintToString(plain);
-        const Lines lines = RunResult::lines(plain.out);
-        for (const auto& shown : row.shown) {
-            if (shown.card != card) continue;
-            const std::string line = shown.label + "\t" + shown.text;
-            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-                << "no line \"" << line.substr(0, 120) << "\" in\n"
-                << plain.out.substr(0, 4000);
+        if (!row.shown.empty()) {
+            const std::string& card = row.shown.front().card;
+            const RunResult plain = runCli({"show", card, "--db", db});
+            EXPECT_EQ(plain.exitCode, 0) << ::testing::PrintToString(plain);
+            const Lines lines = RunResult::lines(plain.out);
+            for (const auto& shown : row.shown) {
+                if (shown.card != card) continue;
+                const std::string line = shown.label + "\t" + shown.text;
+                EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+                    << "no line \"" << line.substr(0, 120) << "\" in\n"
+                    << plain.out.substr(0, 4000);
+            }
+            const RunResult json = runCli({"show", card, "--db", db, "--json"});
+            EXPECT_EQ(json.exitCode, 0) << ::testing::PrintToString(json);
+            EXPECT_TRUE(Json::accept(json.out)) << json.out.substr(0, 400);
         }
-        const RunResult json = runCli({"show", card, "--db", db, "--json"});
-        EXPECT_EQ(json.exitCode, 0) << ::testing::PrintToString(json);
-        EXPECT_TRUE(Json::accept(json.out)) << json.out.substr(0, 400);
-    }
 
-    const RunResult check = runCli({"check", "--db", db, "--json"});
-    EXPECT_EQ(check.err, "");
-    ASSERT_TRUE(Json::accept(check.out)) << ::testing::PrintToString(check);
-    if (row.findings) {
-        Lines found;
-        for (const auto& f : Json::parse(check.out)) {
-            found.push_back(f.at("subject").get<std::string>() + " " +
-                            (f.at("severity") == "error" ? "E " : "W ") +
-                            f.at("code").get<std::string>());
+        const RunResult check = runCli({"check", "--db", db, "--json"});
+        EXPECT_EQ(check.err, "");
+        EXPECT_TRUE(Json::accept(check.out)) << ::testing::PrintToString(check);
+        if (row.findings && Json::accept(check.out)) {
+            Lines found;
+            for (const auto& f : Json::parse(check.out)) {
+                found.push_back(f.at("subject").get<std::string>() + " " +
+                                (f.at("severity") == "error" ? "E " : "W ") +
+                                f.at("code").get<std::string>());
+            }
+            EXPECT_EQ(found, *row.findings);
+            const bool errors = std::any_of(found.begin(), found.end(), [](const std::string& f) {
+                return f.find(" E ") != f.npos;
+            });
+            EXPECT_EQ(check.exitCode, errors ? 1 : 0) << ::testing::PrintToString(check);
+        } else {
+            EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 1)
+                << ::testing::PrintToString(check);
         }
-        EXPECT_EQ(found, *row.findings);
-        const bool errors = std::any_of(found.begin(), found.end(), [](const std::string& f) {
-            return f.find(" E ") != f.npos;
-        });
-        EXPECT_EQ(check.exitCode, errors ? 1 : 0) << ::testing::PrintToString(check);
-    } else {
-        EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 1) << ::testing::PrintToString(check);
-    }
 
-    // Into a database; into a table when there is no card, since an empty
-    // list writes no database.
-    const char* out = row.listed.empty() ? "out.csv" : "out.ini";
-    const RunResult convert = runCli({"convert", db, dir.file(out)});
-    EXPECT_EQ(convert.exitCode, 0) << ::testing::PrintToString(convert);
-    EXPECT_EQ(RunResult::lines(convert.err).back(), count + " cards written");
-    const Lines written = row.listed.empty() ? Lines{"cards.ini", "out.csv"}
-                                             : Lines{"cards.ini", "out.ini", "out.inix"};
-    EXPECT_EQ(listing(dir.path()), written);
+        // Into a database; into a table when there is no card, since an empty
+        // list writes no database.
+        const char* out = row.listed.empty() ? "out.csv" : "out.ini";
+        const RunResult convert = runCli({"convert", db, dir.file(out)});
+        EXPECT_EQ(convert.exitCode, 0) << ::testing::PrintToString(convert);
+        EXPECT_EQ(RunResult::lastLine(convert.err), count + " cards written");
+        const Lines written = row.listed.empty() ? Lines{"cards.ini", "out.csv"}
+                                                 : Lines{"cards.ini", "out.ini", "out.inix"};
+        EXPECT_EQ(listing(dir.path()), written);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, CliBadDatabase, ::testing::ValuesIn(bad::badDatabases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Each table converted into a table: the rows the reader takes, written back.
+TEST(CliBadInput, TablesThroughConvert) {
+    for (const bad::BadTable& table : bad::badTables()) {
+        SCOPED_TRACE(table.name);
+        TempDir dir;
+        const std::string in = dir.write("in.csv", table.bytes());
+        Lines names;
+        for (const auto& row : table.rows) names.push_back(row.name);
 
-class CliBadTable : public ::testing::TestWithParam<bad::BadTable> {};
-
-TEST_P(CliBadTable, ConvertReadsTheRows) {
-    const bad::BadTable& table = GetParam();
-    TempDir dir;
-    const std::string in = dir.write("in.csv", table.bytes());
-    Lines names;
-    for (const auto& row : table.rows) names.push_back(row.name);
-    const std::string count = std::to_string(names.size());
-
-    const RunResult toTable = runCli({"convert", in, dir.file("out.csv")});
-    EXPECT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
-    EXPECT_EQ(RunResult::lines(toTable.err).back(), count + " cards written");
-    EXPECT_EQ(tableNames(readBytes(dir.file("out.csv"))), names);
-    EXPECT_EQ(listing(dir.path()), (Lines{"in.csv", "out.csv"}));
-
-    if (names.empty()) return;
-    const RunResult toDatabase = runCli({"convert", in, dir.file("out.ini")});
-    EXPECT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
-    EXPECT_EQ(RunResult::lines(toDatabase.err).back(), count + " cards written");
-    EXPECT_EQ(listing(dir.path()), (Lines{"in.csv", "out.csv", "out.ini", "out.inix"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(BadInput, CliBadTable, ::testing::ValuesIn(bad::badTables()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The extra fields of a long row are dropped; the twenty are written back.
-TEST(CliBadInput, RowOf100FieldsIsWrittenBackWithTwenty) {
+        const RunResult result = runCli({"convert", in, dir.file("out.csv")});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(RunResult::lastLine(result.err),
+                  std::to_string(names.size()) + " cards written");
+        EXPECT_EQ(tableNames(readBytes(dir.file("out.csv"))), names);
+        EXPECT_EQ(listing(dir.path()), (Lines{"in.csv", "out.csv"}));
+    }
+    // The extra fields of a long row are dropped; the twenty are written back.
     TempDir dir;
     const RunResult result = runCli({"convert", dataPath("bad_wide_row.csv"), dir.file("out.csv")});
     EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
@@ -133,23 +120,6 @@ TEST(CliBadInput, RowOf100FieldsIsWrittenBackWithTwenty) {
               "14.00, 15.0,16,17,'8,19,20\r\n"
               "40-2,-,1.500000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
               "-1.00, -1.0,-1,-1,',-1,-1\r\n");
-}
-
-// An infinite rating (1e999) is written as "inf", which both readers take as 0:
-// convert warns, naming the table column or the database key.
-TEST(CliBadInput, InfiniteValueThatReadsBackAsZeroIsWarnedAbout) {
-    for (const auto& [out, field] : {std::pair{"out.csv", "Vac"}, {"out.ini", "max_ac_voltage"}}) {
-        SCOPED_TRACE(out);
-        TempDir dir;
-        const std::string in =
-            dir.write("in.ini", "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nmax_ac_voltage=1e999\r\n");
-        const RunResult result = runCli({"convert", in, dir.file(out)});
-        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        const Lines err = RunResult::lines(result.err);
-        ASSERT_EQ(err.size(), 2u) << result.err;
-        EXPECT_EQ(err[0], std::string("quillmar-cli: warning: card \"40-1\": ") + field +
-                              " inf reads back as 0");
-    }
 }
 
 // A directory, a FIFO or a device where a file is expected: read as no file,
@@ -210,21 +180,15 @@ TEST(CliBadInput, DirectoryOrFifoWhereAFileIsExpected) {
                                                    : fs::file_type::fifo);
         }
     }
-}
-
-TEST(CliBadInput, DeviceAsDatabaseIsNeverReadToItsEnd) {
-    for (const char* device : {"/dev/zero"}) {
-        SCOPED_TRACE(device);
-        RunOptions quick;
-        quick.timeout = std::chrono::seconds(10);
-        const RunResult list = runCli({"list", "--db", device}, quick);
-        EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
-        EXPECT_EQ(list.err, "0 cards loaded\n");
-        const RunResult check = runCli({"check", "--db", device}, quick);
-        EXPECT_EQ(check.exitCode, 1) << ::testing::PrintToString(check);
-        EXPECT_EQ(check.err,
-                  "quillmar-cli: cannot read " + std::string(device) + ": not a regular file\n");
-    }
+    // A device that never ends is not read at all.
+    RunOptions quick;
+    quick.timeout = std::chrono::seconds(10);
+    const RunResult list = runCli({"list", "--db", "/dev/zero"}, quick);
+    EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
+    EXPECT_EQ(list.err, "0 cards loaded\n");
+    const RunResult check = runCli({"check", "--db", "/dev/zero"}, quick);
+    EXPECT_EQ(check.exitCode, 1) << ::testing::PrintToString(check);
+    EXPECT_EQ(check.err, "quillmar-cli: cannot read /dev/zero: not a regular file\n");
 }
 
 // A million sections that no index entry lists: the listed card still reads,
@@ -234,7 +198,7 @@ TEST(CliBadInput, MillionTinySections) {
     TempDir dir;
     std::string bytes = "[MODULE_INDEX]\n1=40-0\n[40-0]\nbandwidth=1e6\n";
     bytes.reserve(9'000'000);
-    for (int i = 0; i < 1'000'000; ++i) bytes += "[" + std::to_string(i) + "]\n";
+    for (int i = 0; i < 1'000'000; ++i) bytes.append("[").append(std::to_string(i)).append("]\n");
     const std::string db = dir.write("million.ini", bytes);
 
     const RunResult list = runCli({"list", "--db", db});

@@ -73,38 +73,39 @@ TEST(CliList, PrintsTheIndexInListOrder) {
     }
 }
 
-// A missing database is no error: the dialog shows an empty list, so does list.
-TEST(CliList, MissingDatabaseListsNoCards) {
-    TempDir dir;
-    const struct {
-        const char* name;
-        std::vector<std::string> arguments;
-        RunOptions options;
-    } cases[] = {
-        {"db_option_names_no_file", {"list", "--db", dir.file("none.ini")}, {}},
-        {"root_without_a_database", {"list"}, withRoot(dir.path().string())},
-        {"root_variable_empty", {"list"}, withRoot("")},
-        {"root_variable_unset", {"list"}, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunResult result = runCli(c.arguments, c.options);
-        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "0 cards loaded\n");
+TEST(CliList, ReadsTheLocatedOrTheNamedDatabase) {
+    // A missing database is no error: the dialog shows an empty list, so does list.
+    {
+        TempDir dir;
+        const struct {
+            const char* name;
+            std::vector<std::string> arguments;
+            RunOptions options;
+        } cases[] = {
+            {"db_option_names_no_file", {"list", "--db", dir.file("none.ini")}, {}},
+            {"root_without_a_database", {"list"}, withRoot(dir.path().string())},
+            {"root_variable_empty", {"list"}, withRoot("")},
+            {"root_variable_unset", {"list"}, {}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const RunResult result = runCli(c.arguments, c.options);
+            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "0 cards loaded\n");
+        }
+        EXPECT_EQ(listing(dir.path()), Lines{});
     }
-    EXPECT_EQ(listing(dir.path()), Lines{});
-}
-
-// The IVI root names the sample, which becomes the default database.
-TEST(CliList, DefaultDatabaseIsTheOneBelowTheIviRoot) {
-    const RunResult located = runCli({"list"}, withRoot(kSampleRoot));
-    const RunResult named = runCli({"list", "--db", kSampleDatabase});
-    ASSERT_EQ(located.exitCode, 0) << ::testing::PrintToString(located);
-    EXPECT_EQ(located.out, named.out);
-    const auto cards = RunResult::lines(located.out).size();
-    EXPECT_GT(cards, 40u);
-    EXPECT_EQ(located.err, std::to_string(cards) + " cards loaded\n");
+    // The IVI root names the sample, which becomes the default database.
+    {
+        const RunResult located = runCli({"list"}, withRoot(kSampleRoot));
+        const RunResult named = runCli({"list", "--db", kSampleDatabase});
+        ASSERT_EQ(located.exitCode, 0) << ::testing::PrintToString(located);
+        EXPECT_EQ(located.out, named.out);
+        const auto cards = RunResult::lines(located.out).size();
+        EXPECT_GT(cards, 40u);
+        EXPECT_EQ(located.err, std::to_string(cards) + " cards loaded\n");
+    }
 }
 
 // --- show -------------------------------------------------------------------
@@ -132,49 +133,65 @@ const std::string kFullCard =
     "Configurable\tType 3\n"
     "Override Check\tYES\n";
 
-// Every field of the details view, label, TAB, the text with its padding.
-TEST(CliShow, PrintsTheDetailFieldsInTabOrder) {
-    const RunResult result = runCli({"show", "40-110-021", "--db", kCards});
-    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, kFullCard);
-}
-
-// The merge as the details view reads it: own values first, the same-as
-// card's where the card says nothing, one level only.
-TEST(CliShow, ShowsTheMergedRecord) {
-    const struct {
-        const char* card;
-        Lines lines;  // among the card's twenty lines
-    } cases[] = {
-        {"40-110-022",
-         {"Same_As\t40-110-021",
-          "AC Voltage\t  125",   // its own
-          "DC Voltage\t  220",   // taken over
-          "Bandwidth\t2.5 GHz",  // taken over
-          "Wiremode\t4",         // its own over 2
-          "Changeover\tYES"}},   // taken over
-        {"52-611-003",
-         {"Bandwidth\t",        // two steps away: never read
-          "DC Voltage\t   30",  // one step away
-          "Configuration\t2x(1x16)"}},
-        {"52-611-001",
-         {"Bandwidth\t10.0 MHz", "Settling time\t10.0 ms",
-          "Changeover\t2",  // neither 0 nor 1: the number
-          "Override Check\t7"}},
-        {"60-300-100", {"Card Number\t60-300-100", "Configurable\t"}},  // listed, no section
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.card);
-        const RunResult result = runCli({"show", c.card, "--db", kCards});
+TEST(CliShow, PrintsTheDetailsViewTexts) {
+    // Every field of the details view, label, TAB, the text with its padding.
+    {
+        const RunResult result = runCli({"show", "40-110-021", "--db", kCards});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        const Lines lines = RunResult::lines(result.out);
-        EXPECT_EQ(lines.size(), 20u);
-        for (const std::string& line : c.lines) {
-            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-                << "no line \"" << line << "\" in\n"
-                << result.out;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, kFullCard);
+    }
+    // Numbers never follow the user's locale: a German one must not write "2,5".
+    {
+        RunOptions german;
+        german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
+        const RunResult result = runCli({"show", "40-110-021", "--db", kCards}, german);
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, kFullCard);
+    }
+    // The merge as the details view reads it: own values first, the same-as
+    // card's where the card says nothing, one level only.
+    {
+        const struct {
+            const char* card;
+            Lines lines;  // among the card's twenty lines
+        } cases[] = {
+            {"40-110-022",
+             {"Same_As\t40-110-021",
+              "AC Voltage\t  125",   // its own
+              "DC Voltage\t  220",   // taken over
+              "Bandwidth\t2.5 GHz",  // taken over
+              "Wiremode\t4",         // its own over 2
+              "Changeover\tYES"}},   // taken over
+            {"52-611-003",
+             {"Bandwidth\t",        // two steps away: never read
+              "DC Voltage\t   30",  // one step away
+              "Configuration\t2x(1x16)"}},
+            {"52-611-001",
+             {"Bandwidth\t10.0 MHz", "Settling time\t10.0 ms",
+              "Changeover\t2",  // neither 0 nor 1: the number
+              "Override Check\t7"}},
+            {"60-300-100", {"Card Number\t60-300-100", "Configurable\t"}},  // listed, no section
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.card);
+            const RunResult result = runCli({"show", c.card, "--db", kCards});
+            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+            const Lines lines = RunResult::lines(result.out);
+            EXPECT_EQ(lines.size(), 20u);
+            for (const std::string& line : c.lines) {
+                EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+                    << "no line \"" << line << "\" in\n"
+                    << result.out;
+            }
         }
+    }
+    // A card neither listed nor with a section is an error.
+    {
+        const RunResult result = runCli({"show", "99-999-999", "--db", kCards});
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quillmar-cli: no card 99-999-999 in " + kCards + "\n");
     }
 }
 
@@ -231,70 +248,57 @@ TEST(CliShow, JsonHoldsTheRecordAndWhereEachValueCameFrom) {
     }
 }
 
-TEST(CliShow, UnknownCardIsAnError) {
-    const RunResult result = runCli({"show", "99-999-999", "--db", kCards});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "quillmar-cli: no card 99-999-999 in " + kCards + "\n");
-}
-
-// Numbers never follow the user's locale: a German one must not write "2,5".
-TEST(CliShow, CommaDecimalLocaleChangesNothing) {
-    RunOptions german;
-    german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
-    const RunResult result = runCli({"show", "40-110-021", "--db", kCards}, german);
-    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, kFullCard);
-}
-
 // --- usage ------------------------------------------------------------------
 
-TEST(CliUsage, BadUsageExits2WithUsageOnStderr) {
-    const struct {
-        Lines arguments;
-        const char* usage;  // the usage line of the command concerned
-    } cases[] = {
-        {{}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
-        {{"bogus"}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
-        {{"list", "--bogus"}, "Usage: quillmar-cli list [OPTIONS]"},
-        {{"list", "--db"}, "Usage: quillmar-cli list [OPTIONS]"},
-        {{"locate", "x"}, "Usage: quillmar-cli locate"},
-        {{"show"}, "Usage: quillmar-cli show [OPTIONS] CARD"},
-        {{"convert", "a.ini"}, "Usage: quillmar-cli convert"},
-        {{"convert", "a.txt", "b.csv"}, "Usage: quillmar-cli convert"},
-        {{"channels"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
-        {{"export", "40-110-021"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
-        {{"check", "--db", "a.ini", "--db", "b.ini"}, "Usage: quillmar-cli check [OPTIONS]"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const RunResult result = runCli(c.arguments);
-        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find(c.usage), std::string::npos) << result.err;
+TEST(CliUsage, BadUsageExits2AndHelpExits0) {
+    // Bad usage: usage on stderr, exit status 2.
+    {
+        const struct {
+            Lines arguments;
+            const char* usage;  // the usage line of the command concerned
+        } cases[] = {
+            {{}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
+            {{"bogus"}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
+            {{"list", "--bogus"}, "Usage: quillmar-cli list [OPTIONS]"},
+            {{"list", "--db"}, "Usage: quillmar-cli list [OPTIONS]"},
+            {{"locate", "x"}, "Usage: quillmar-cli locate"},
+            {{"show"}, "Usage: quillmar-cli show [OPTIONS] CARD"},
+            {{"convert", "a.ini"}, "Usage: quillmar-cli convert"},
+            {{"convert", "a.txt", "b.csv"}, "Usage: quillmar-cli convert"},
+            {{"channels"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
+            {{"export", "40-110-021"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
+            {{"check", "--db", "a.ini", "--db", "b.ini"}, "Usage: quillmar-cli check [OPTIONS]"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.arguments));
+            const RunResult result = runCli(c.arguments);
+            EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.out, "");
+            EXPECT_NE(result.err.find(c.usage), std::string::npos) << result.err;
+        }
     }
-}
-
-TEST(CliUsage, HelpOnEveryCommand) {
-    const struct {
-        Lines arguments;
-        const char* usage;
-    } cases[] = {
-        {{"--help"}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
-        {{"locate", "--help"}, "Usage: quillmar-cli locate"},
-        {{"list", "--help"}, "Usage: quillmar-cli list [OPTIONS]"},
-        {{"show", "--help"}, "Usage: quillmar-cli show [OPTIONS] CARD"},
-        {{"convert", "-h"}, "Usage: quillmar-cli convert"},
-        {{"channels", "--help"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
-        {{"export", "--help"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
-        {{"check", "--help"}, "Usage: quillmar-cli check [OPTIONS]"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const RunResult result = runCli(c.arguments);
-        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_NE(result.out.find(c.usage), std::string::npos) << result.out;
-        EXPECT_EQ(result.err, "");
+    // --help on every command: usage on stdout, exit status 0.
+    {
+        const struct {
+            Lines arguments;
+            const char* usage;
+        } cases[] = {
+            {{"--help"}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
+            {{"locate", "--help"}, "Usage: quillmar-cli locate"},
+            {{"list", "--help"}, "Usage: quillmar-cli list [OPTIONS]"},
+            {{"show", "--help"}, "Usage: quillmar-cli show [OPTIONS] CARD"},
+            {{"convert", "-h"}, "Usage: quillmar-cli convert"},
+            {{"channels", "--help"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
+            {{"export", "--help"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
+            {{"check", "--help"}, "Usage: quillmar-cli check [OPTIONS]"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.arguments));
+            const RunResult result = runCli(c.arguments);
+            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+            EXPECT_NE(result.out.find(c.usage), std::string::npos) << result.out;
+            EXPECT_EQ(result.err, "");
+        }
     }
 }
 
@@ -332,29 +336,32 @@ TEST(CliLocate, PrintsTheWindowsFormThenTheNativePath) {
 
 // --- convert ----------------------------------------------------------------
 
-// Database -> table -> database keeps every card, value and same-as link.
 TEST(CliConvert, DatabaseToTableToDatabaseRoundTrip) {
-    TempDir dir;
-    const RunResult toTable = runCli({"convert", kCards, dir.file("cards.csv")});
-    EXPECT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
-    EXPECT_EQ(toTable.err, "6 cards written\n");
-    EXPECT_EQ(readBytes(dir.file("cards.csv")), readBytes(dataPath("cli_cards.csv")));
+    // Database -> table -> database keeps every card, value and same-as link.
+    {
+        TempDir dir;
+        const RunResult toTable = runCli({"convert", kCards, dir.file("cards.csv")});
+        EXPECT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
+        EXPECT_EQ(toTable.err, "6 cards written\n");
+        EXPECT_EQ(readBytes(dir.file("cards.csv")), readBytes(dataPath("cli_cards.csv")));
 
-    const RunResult toDatabase = runCli({"convert", dir.file("cards.csv"), dir.file("back.ini")});
-    EXPECT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
-    EXPECT_EQ(toDatabase.err, "6 cards written\n");
-    EXPECT_EQ(withFixtureDate(readBytes(dir.file("back.ini"))), readBytes(kCards));
-    // Beside the target only the intermediate file the writer keeps.
-    EXPECT_EQ(listing(dir.path()), (Lines{"back.ini", "back.inix", "cards.csv"}));
-}
-
-TEST(CliConvert, ChoosesTheFormByExtensionInAnyLetterCase) {
-    TempDir dir;
-    const std::string in = dir.write("CARDS.INI", readBytes(kCards));
-    const RunResult result = runCli({"convert", in, dir.file("out.Csv")});
-    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-    EXPECT_EQ(readBytes(dir.file("out.Csv")), readBytes(dataPath("cli_cards.csv")));
-    EXPECT_EQ(listing(dir.path()), (Lines{"CARDS.INI", "out.Csv"}));
+        const RunResult toDatabase =
+            runCli({"convert", dir.file("cards.csv"), dir.file("back.ini")});
+        EXPECT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
+        EXPECT_EQ(toDatabase.err, "6 cards written\n");
+        EXPECT_EQ(withFixtureDate(readBytes(dir.file("back.ini"))), readBytes(kCards));
+        // Beside the target only the intermediate file the writer keeps.
+        EXPECT_EQ(listing(dir.path()), (Lines{"back.ini", "back.inix", "cards.csv"}));
+    }
+    // The form is chosen by the extension in any letter case.
+    {
+        TempDir dir;
+        const std::string in = dir.write("CARDS.INI", readBytes(kCards));
+        const RunResult result = runCli({"convert", in, dir.file("out.Csv")});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(readBytes(dir.file("out.Csv")), readBytes(dataPath("cli_cards.csv")));
+        EXPECT_EQ(listing(dir.path()), (Lines{"CARDS.INI", "out.Csv"}));
+    }
 }
 
 // What the target cannot carry is warned about, one line per card, and the
@@ -385,6 +392,18 @@ TEST(CliConvert, WarnsAboutWhatTheTargetCannotCarry) {
           "quillmar-cli: warning: card \"4" + std::string(119, 'n') +
               "\": the name is cut to 99 characters on reading",
           "2 cards written"}},
+        // 1e999 is written as "inf", which both readers take as 0.
+        {"table_reads_infinity_back_as_zero",
+         "in.ini",
+         "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nmax_ac_voltage=1e999\r\n",
+         "out.csv",
+         {"quillmar-cli: warning: card \"40-1\": Vac inf reads back as 0", "1 cards written"}},
+        {"database_reads_infinity_back_as_zero",
+         "in.ini",
+         "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nmax_ac_voltage=1e999\r\n",
+         "out.ini",
+         {"quillmar-cli: warning: card \"40-1\": max_ac_voltage inf reads back as 0",
+          "1 cards written"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,45 +416,50 @@ TEST(CliConvert, WarnsAboutWhatTheTargetCannotCarry) {
 }
 
 TEST(CliConvert, FailuresNameTheFileAndTheReason) {
-    TempDir dir;
-    const std::string csv = dir.write("cards.csv", "40-1,-,1\r\n");
-    const struct {
-        const char* name;
-        Lines arguments;
-        std::string err;
-    } cases[] = {
-        {"missing_input",
-         {"convert", dir.file("none.ini"), dir.file("out.csv")},
-         "quillmar-cli: cannot read " + dir.file("none.ini") + ": No such file or directory\n"},
-        {"table_into_a_missing_directory",
-         {"convert", csv, dir.file("no/out.csv")},
-         "quillmar-cli: cannot write " + dir.file("no/out.csv") + ": No such file or directory\n"},
-        {"database_into_a_missing_directory",
-         {"convert", csv, dir.file("no/out.ini")},
-         "quillmar-cli: cannot write " + dir.file("no/out.inix") + ": No such file or directory\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunResult result = runCli(c.arguments);
-        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(listing(dir.path()), Lines{"cards.csv"});
+    // Nothing to read, nowhere to write.
+    {
+        TempDir dir;
+        const std::string csv = dir.write("cards.csv", "40-1,-,1\r\n");
+        const struct {
+            const char* name;
+            Lines arguments;
+            std::string err;
+        } cases[] = {
+            {"missing_input",
+             {"convert", dir.file("none.ini"), dir.file("out.csv")},
+             "quillmar-cli: cannot read " + dir.file("none.ini") + ": No such file or directory\n"},
+            {"table_into_a_missing_directory",
+             {"convert", csv, dir.file("no/out.csv")},
+             "quillmar-cli: cannot write " + dir.file("no/out.csv") +
+                 ": No such file or directory\n"},
+            {"database_into_a_missing_directory",
+             {"convert", csv, dir.file("no/out.ini")},
+             "quillmar-cli: cannot write " + dir.file("no/out.inix") +
+                 ": No such file or directory\n"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const RunResult result = runCli(c.arguments);
+            EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(listing(dir.path()), Lines{"cards.csv"});
+        }
     }
-}
-
-// A database save of no cards writes no file: saying "0 cards written" would
-// leave OUT holding the cards it held before (here the whole sample).
-TEST(CliConvert, NoCardsIntoADatabaseIsRefused) {
-    TempDir dir;
-    const std::string previous = readBytes(kSampleDatabase);
-    const std::string out = dir.write("out.ini", previous);
-    const std::string in = dir.write("empty.csv", "CardNum,SameAs\r\n");
-    const RunResult result = runCli({"convert", in, out});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.err, "quillmar-cli: " + in + " holds no cards; " + out + " is not written\n");
-    EXPECT_EQ(readBytes(out), previous);
-    EXPECT_EQ(listing(dir.path()), (Lines{"empty.csv", "out.ini"}));
+    // A database save of no cards writes no file: saying "0 cards written" would
+    // leave OUT holding the cards it held before (here the whole sample).
+    {
+        TempDir dir;
+        const std::string previous = readBytes(kSampleDatabase);
+        const std::string out = dir.write("out.ini", previous);
+        const std::string in = dir.write("empty.csv", "CardNum,SameAs\r\n");
+        const RunResult result = runCli({"convert", in, out});
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err,
+                  "quillmar-cli: " + in + " holds no cards; " + out + " is not written\n");
+        EXPECT_EQ(readBytes(out), previous);
+        EXPECT_EQ(listing(dir.path()), (Lines{"empty.csv", "out.ini"}));
+    }
 }
 
 // --- check ------------------------------------------------------------------
@@ -468,130 +492,138 @@ TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
 }
 
 TEST(CliCheck, ExitStatusFollowsTheErrors) {
-    TempDir dir;
-    const struct {
-        const char* name;
-        std::string bytes;
-        int exitCode;
-        std::string summary;
-        const char* json;
-    } cases[] = {
-        {"clean", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nwire_mode = 2\r\n", 0,
-         "0 errors, 0 warnings in ", "[]"},
-        {"warnings_only", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nbandwith = 2\r\n", 0,
-         "0 errors, 1 warning in ",
-         R"([{"subject": "40-1", "severity": "warning", "code": "unknown-key",
-             "message": "unknown key \"bandwith\" is never read"}])"},
-        {"an_error", "[MODULE_INDEX]\r\n1 = 40-1\r\n", 1, "1 error, 0 warnings in ",
-         R"([{"subject": "40-1", "severity": "error", "code": "no-section",
-             "message": "listed in the index (entry 1) but has no section"}])"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string db = dir.write(std::string(c.name) + ".ini", c.bytes);
-        const RunResult plain = runCli({"check", "--db", db});
-        EXPECT_EQ(plain.exitCode, c.exitCode) << ::testing::PrintToString(plain);
-        EXPECT_EQ(RunResult::lines(plain.out).back(), c.summary + db);
-        const RunResult json = runCli({"check", "--db", db, "--json"});
-        EXPECT_EQ(json.exitCode, c.exitCode) << ::testing::PrintToString(json);
-        ASSERT_TRUE(Json::accept(json.out)) << json.out;
-        EXPECT_EQ(Json::parse(json.out), Json::parse(c.json));
+    // Exit status 1 only for errors; plain and JSON agree.
+    {
+        TempDir dir;
+        const struct {
+            const char* name;
+            std::string bytes;
+            int exitCode;
+            std::string summary;
+            const char* json;
+        } cases[] = {
+            {"clean", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nwire_mode = 2\r\n", 0,
+             "0 errors, 0 warnings in ", "[]"},
+            {"warnings_only", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nbandwith = 2\r\n", 0,
+             "0 errors, 1 warning in ",
+             R"([{"subject": "40-1", "severity": "warning", "code": "unknown-key",
+                 "message": "unknown key \"bandwith\" is never read"}])"},
+            {"an_error", "[MODULE_INDEX]\r\n1 = 40-1\r\n", 1, "1 error, 0 warnings in ",
+             R"([{"subject": "40-1", "severity": "error", "code": "no-section",
+                 "message": "listed in the index (entry 1) but has no section"}])"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string db = dir.write(std::string(c.name) + ".ini", c.bytes);
+            const RunResult plain = runCli({"check", "--db", db});
+            EXPECT_EQ(plain.exitCode, c.exitCode) << ::testing::PrintToString(plain);
+            EXPECT_EQ(RunResult::lastLine(plain.out), c.summary + db);
+            const RunResult json = runCli({"check", "--db", db, "--json"});
+            EXPECT_EQ(json.exitCode, c.exitCode) << ::testing::PrintToString(json);
+            ASSERT_TRUE(Json::accept(json.out)) << json.out;
+            EXPECT_EQ(Json::parse(json.out), Json::parse(c.json));
+        }
     }
-}
-
-TEST(CliCheck, UnreadableDatabaseIsAnError) {
-    TempDir dir;
-    const RunResult result = runCli({"check", "--db", dir.file("none.ini")});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "quillmar-cli: cannot read " + dir.file("none.ini") +
-                              ": No such file or directory\n");
+    // A database that cannot be read is an error, unlike for list.
+    {
+        TempDir dir;
+        const RunResult result = runCli({"check", "--db", dir.file("none.ini")});
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quillmar-cli: cannot read " + dir.file("none.ini") +
+                                  ": No such file or directory\n");
+    }
 }
 
 // --- channels and export ----------------------------------------------------
 
-TEST(CliChannels, ListsTheSimulatedCardsChannels) {
-    const struct {
-        const char* card;
-        std::size_t count;
-        const char* first;
-        const char* last;
-    } cases[] = {
-        {"40-110-021", 32, "ch1", "ch32"},   // switches
-        {"43-002-005", 36, "r1c1", "r4c9"},  // matrix
-        {"55-001-002", 18, "x1y1", "x6y3"},  // cross points
-        {"66-200-104", 51, "com1", "no17"},  // changeover contacts
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.card);
-        const RunResult result = runCli({"channels", c.card});
-        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.err, "");
-        const Lines lines = RunResult::lines(result.out);
-        ASSERT_EQ(lines.size(), c.count) << result.out;
-        EXPECT_EQ(lines.front(), c.first);
-        EXPECT_EQ(lines.back(), c.last);
+TEST(CliChannels, ListsTheChannelsOrTheDriversError) {
+    // One card of each channel scheme.
+    {
+        const struct {
+            const char* card;
+            std::size_t count;
+            const char* first;
+            const char* last;
+        } cases[] = {
+            {"40-110-021", 32, "ch1", "ch32"},   // switches
+            {"43-002-005", 36, "r1c1", "r4c9"},  // matrix
+            {"55-001-002", 18, "x1y1", "x6y3"},  // cross points
+            {"66-200-104", 51, "com1", "no17"},  // changeover contacts
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.card);
+            const RunResult result = runCli({"channels", c.card});
+            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.err, "");
+            const Lines lines = RunResult::lines(result.out);
+            ASSERT_EQ(lines.size(), c.count) << result.out;
+            EXPECT_EQ(lines.front(), c.first);
+            EXPECT_EQ(lines.back(), c.last);
+        }
     }
-}
-
-// A model the driver refuses: the channel list shows the code and the
-// driver's text, the error dialog's text goes to stderr, the exit status is 1.
-TEST(CliChannels, RefusedCardShowsTheDriversError) {
-    for (const char* card : {"49-100-001", "59-200-010", "69-300-100"}) {
-        SCOPED_TRACE(card);
-        const RunResult result = runCli({"channels", card, "--db", kSampleDatabase});
+    // A model the driver refuses: the channel list shows the code and the
+    // driver's text, the error dialog's text goes to stderr, the exit status is 1.
+    {
+        for (const char* card : {"49-100-001", "59-200-010", "69-300-100"}) {
+            SCOPED_TRACE(card);
+            const RunResult result = runCli({"channels", card, "--db", kSampleDatabase});
+            EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+            const Lines lines = RunResult::lines(result.out);
+            ASSERT_EQ(lines.size(), 2u) << result.out;
+            EXPECT_EQ(lines[0], "Err bffa4002");
+            EXPECT_NE(lines[1], "");
+            EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
+        }
+    }
+    // With --db the card must be listed.
+    {
+        const RunResult result = runCli({"channels", "40-000-000", "--db", kCards});
         EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-        const Lines lines = RunResult::lines(result.out);
-        ASSERT_EQ(lines.size(), 2u) << result.out;
-        EXPECT_EQ(lines[0], "Err bffa4002");
-        EXPECT_NE(lines[1], "");
-        EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quillmar-cli: no card 40-000-000 in " + kCards + "\n");
     }
 }
 
-TEST(CliChannels, CardMustBeListedWhenADatabaseIsNamed) {
-    const RunResult result = runCli({"channels", "40-000-000", "--db", kCards});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "quillmar-cli: no card 40-000-000 in " + kCards + "\n");
-}
-
-TEST(CliExport, WritesTheChannelListFileAndNothingElse) {
-    TempDir dir;
-    const std::string out = dir.write("out.csv", std::string(4000, 'o'));  // replaced whole
-    const RunResult result = runCli({"export", "40-000-000", out});
-    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(readBytes(out),
-              "40-000-000\r\nch1\r\nch2\r\nch3\r\nch4\r\nch5\r\nch6\r\nch7\r\nch8\r\n");
-    EXPECT_EQ(listing(dir.path()), Lines{"out.csv"});
-}
-
-// The file holds what channels prints, with CR LF, after the card name; for a
-// refused card that is the error lines, and the exit status says it failed.
-TEST(CliExport, FileHoldsTheChannelList) {
-    for (const char* card : {"43-002-005", "49-100-001"}) {
-        SCOPED_TRACE(card);
+TEST(CliExport, WritesTheChannelListFile) {
+    // An older file is replaced whole; nothing else is written.
+    {
         TempDir dir;
-        const RunResult shown = runCli({"channels", card});
-        const RunResult exported = runCli({"export", card, dir.file("list.csv")});
-        EXPECT_EQ(exported.exitCode, shown.exitCode) << ::testing::PrintToString(exported);
-        EXPECT_EQ(exported.err, shown.err);
-        std::string expected = std::string(card) + "\r\n";
-        for (const auto& line : RunResult::lines(shown.out)) expected += line + "\r\n";
-        EXPECT_EQ(readBytes(dir.file("list.csv")), expected);
-        EXPECT_EQ(listing(dir.path()), Lines{"list.csv"});
+        const std::string out = dir.write("out.csv", std::string(4000, 'o'));  // replaced whole
+        const RunResult result = runCli({"export", "40-000-000", out});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(readBytes(out),
+                  "40-000-000\r\nch1\r\nch2\r\nch3\r\nch4\r\nch5\r\nch6\r\nch7\r\nch8\r\n");
+        EXPECT_EQ(listing(dir.path()), Lines{"out.csv"});
     }
-}
-
-TEST(CliExport, UnwritableTargetIsAnError) {
-    TempDir dir;
-    const std::string out = dir.file("no/out.csv");
-    const RunResult result = runCli({"export", "40-000-000", out});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.err, "quillmar-cli: cannot write " + out + ": No such file or directory\n");
-    EXPECT_EQ(listing(dir.path()), Lines{});
+    // The file holds what channels prints, with CR LF, after the card name; for a
+    // refused card that is the error lines, and the exit status says it failed.
+    {
+        for (const char* card : {"43-002-005", "49-100-001"}) {
+            SCOPED_TRACE(card);
+            TempDir dir;
+            const RunResult shown = runCli({"channels", card});
+            const RunResult exported = runCli({"export", card, dir.file("list.csv")});
+            EXPECT_EQ(exported.exitCode, shown.exitCode) << ::testing::PrintToString(exported);
+            EXPECT_EQ(exported.err, shown.err);
+            std::string expected = std::string(card) + "\r\n";
+            for (const auto& line : RunResult::lines(shown.out)) expected += line + "\r\n";
+            EXPECT_EQ(readBytes(dir.file("list.csv")), expected);
+            EXPECT_EQ(listing(dir.path()), Lines{"list.csv"});
+        }
+    }
+    // A target that cannot be written is an error.
+    {
+        TempDir dir;
+        const std::string out = dir.file("no/out.csv");
+        const RunResult result = runCli({"export", "40-000-000", out});
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err,
+                  "quillmar-cli: cannot write " + out + ": No such file or directory\n");
+        EXPECT_EQ(listing(dir.path()), Lines{});
+    }
 }
 
 // --- write faults -----------------------------------------------------------
@@ -631,7 +663,7 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
         options.fileSizeLimit = c.limit;
         const RunResult result = runCli(c.arguments, options);
         EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-        EXPECT_EQ(RunResult::lines(result.err).back(), std::string("quillmar-cli: cannot write ") +
+        EXPECT_EQ(RunResult::lastLine(result.err), std::string("quillmar-cli: cannot write ") +
                                                            c.failing + ": " + std::strerror(EFBIG));
         EXPECT_EQ(readBytes(dir.file(c.arguments.back())), previous);
         EXPECT_EQ(listing(dir.path()), c.after);

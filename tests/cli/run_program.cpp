@@ -95,6 +95,11 @@ std::vector<std::string> RunResult::lines(const std::string& text) {
     return result;
 }
 
+std::string RunResult::lastLine(const std::string& text) {
+    const std::vector<std::string> all = lines(text);
+    return all.empty() ? std::string() : all.back();
+}
+
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options) {
     std::vector<std::string> argvTexts{program};

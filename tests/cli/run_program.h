@@ -34,6 +34,8 @@ struct RunResult {
 
     // stdout or stderr split at "\n" (a final line end adds no empty line).
     static std::vector<std::string> lines(const std::string& text);
+    // The last of those lines; empty when there is none.
+    static std::string lastLine(const std::string& text);
 };
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -47,48 +47,53 @@ protected:
     TempDir dir;
 };
 
-// A flush that fails leaves the disk copy as it was, says why, and keeps the
-// write, so a later flush still brings it to disk.
-TEST_F(WriteFaultTest, FailedFlushKeepsTheFileAndTheWrite) {
-    for (const int error : {ENOSPC, EACCES}) {
-        SCOPED_TRACE(std::strerror(error));
-        profile::dropCache();
-        const std::string file = dir.write("db.ini", "[a]\r\nk=1\r\n");
-        ASSERT_EQ(get(file, "a", "k"), "1");
-        ASSERT_TRUE(WritePrivateProfileStringA("a", "k", "2", file.c_str()));
+TEST_F(WriteFaultTest, FailedFlushLosesNeitherTheFileNorTheWrites) {
+    // A flush that fails leaves the disk copy as it was, says why, and keeps the
+    // write, so a later flush still brings it to disk.
+    {
+        for (const int error : {ENOSPC, EACCES}) {
+            SCOPED_TRACE(std::strerror(error));
+            profile::dropCache();
+            const std::string file = dir.write("db.ini", "[a]\r\nk=1\r\n");
+            ASSERT_EQ(get(file, "a", "k"), "1");
+            ASSERT_TRUE(WritePrivateProfileStringA("a", "k", "2", file.c_str()));
 
-        setWriteFaultForTesting(
-            [file, error](const std::string& path) { return path == file ? error : 0; });
-        EXPECT_EQ(profile::flush(file), "cannot write " + file + ": " + std::strerror(error));
-        EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
-        EXPECT_EQ(readBytes(file), "[a]\r\nk=1\r\n");
-        EXPECT_EQ(get(file, "a", "k"), "2");
-        EXPECT_EQ(listing(dir.path()), Names{"db.ini"});
+            setWriteFaultForTesting(
+                [file, error](const std::string& path) { return path == file ? error : 0; });
+            EXPECT_EQ(profile::flush(file), "cannot write " + file + ": " + std::strerror(error));
+            EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
+            EXPECT_EQ(readBytes(file), "[a]\r\nk=1\r\n");
+            EXPECT_EQ(get(file, "a", "k"), "2");
+            EXPECT_EQ(listing(dir.path()), Names{"db.ini"});
+
+            setWriteFaultForTesting(nullptr);
+            EXPECT_EQ(profile::flush(file), "");
+            EXPECT_EQ(readBytes(file), "[a]\r\nk=2\r\n");
+        }
+    }
+    // The cache makes room by flushing its oldest files; when that flush fails the
+    // file's writes must stay in memory rather than be dropped.
+    {
+        constexpr int kFiles = 20;  // well beyond what the cache keeps
+        TempDir many;
+        const auto fileName = [&many](int i) {
+            return many.file("f" + std::to_string(i) + ".ini");
+        };
+        setWriteFaultForTesting([](const std::string&) { return ENOSPC; });
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string value = "v" + std::to_string(i);
+            ASSERT_TRUE(WritePrivateProfileStringA("s", "k", value.c_str(), fileName(i).c_str()));
+        }
+        for (int i = 0; i < kFiles; ++i)
+            EXPECT_EQ(get(fileName(i), "s", "k"), "v" + std::to_string(i));
+        EXPECT_EQ(listing(many.path()), Names{});
 
         setWriteFaultForTesting(nullptr);
-        EXPECT_EQ(profile::flush(file), "");
-        EXPECT_EQ(readBytes(file), "[a]\r\nk=2\r\n");
-    }
-}
-
-// The cache makes room by flushing its oldest files; when that flush fails the
-// file's writes must stay in memory rather than be dropped.
-TEST_F(WriteFaultTest, CacheMakingRoomUnderAFaultDropsNoWrite) {
-    constexpr int kFiles = 20;  // well beyond what the cache keeps
-    const auto fileName = [this](int i) { return dir.file("f" + std::to_string(i) + ".ini"); };
-    setWriteFaultForTesting([](const std::string&) { return ENOSPC; });
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string value = "v" + std::to_string(i);
-        ASSERT_TRUE(WritePrivateProfileStringA("s", "k", value.c_str(), fileName(i).c_str()));
-    }
-    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(get(fileName(i), "s", "k"), "v" + std::to_string(i));
-    EXPECT_EQ(listing(dir.path()), Names{});
-
-    setWriteFaultForTesting(nullptr);
-    for (int i = 0; i < kFiles; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(profile::flush(fileName(i)), "");
-        EXPECT_EQ(readBytes(fileName(i)), "[s]\r\nk=v" + std::to_string(i) + "\r\n");
+        for (int i = 0; i < kFiles; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(profile::flush(fileName(i)), "");
+            EXPECT_EQ(readBytes(fileName(i)), "[s]\r\nk=v" + std::to_string(i) + "\r\n");
+        }
     }
 }
 
@@ -98,8 +103,8 @@ TEST_F(WriteFaultTest, WriteThatFailsHalfwayLeavesThePreviousFile) {
     const std::string target = dir.write("db.ini", "previous\r\n");
     rlimit oldLimit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    struct sigaction ignore {
-    }, oldAction{};
+    struct sigaction ignore {};
+    struct sigaction oldAction {};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &oldAction), 0);
     rlimit small = oldLimit;
