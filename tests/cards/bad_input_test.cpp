@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -75,7 +74,7 @@ Names describe(const std::vector<CheckFinding>& findings) {
 }
 
 // Each test starts and ends with an empty profile cache and no write fault.
-class CoreTest : public ::testing::Test {
+class BadInputCore : public ::testing::Test {
 protected:
     void SetUp() override { profile::dropCache(); }
     void TearDown() override {
@@ -86,7 +85,7 @@ protected:
 
 // --- the table of bad databases -----------------------------------------------
 
-TEST_F(CoreTest, BadDatabasesThroughReaderCheckReformatterAndWriter) {
+TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
     for (const bad::BadDatabase& row : bad::badDatabases()) {
         SCOPED_TRACE(row.name);
         profile::dropCache();
@@ -153,27 +152,27 @@ TEST_F(CoreTest, BadDatabasesThroughReaderCheckReformatterAndWriter) {
 
 // --- the table of bad card tables ---------------------------------------------
 
-TEST_F(CoreTest, BadTablesThroughReaderAndWriters) {
+TEST_F(BadInputCore, TablesThroughReaderAndWriters) {
     for (const bad::BadTable& table : bad::badTables()) {
         SCOPED_TRACE(table.name);
         profile::dropCache();
         TempDir dir;
-        const std::string bytes = table.bytes();
-        const auto rows = parseCardTable(bytes);
-        EXPECT_EQ(rows.size(), table.rows.size());
-        for (std::size_t i = 0; i < std::min(rows.size(), table.rows.size()); ++i) {
-            SCOPED_TRACE(table.rows[i].name.substr(0, 40));
-            EXPECT_EQ(rows[i].name, table.rows[i].name);
-            EXPECT_EQ(rows[i].record->sameAs, table.rows[i].sameAs);
-            EXPECT_EQ(rows[i].record->bandwidth, table.rows[i].bandwidth);
-            EXPECT_EQ(rows[i].record->config, table.rows[i].config);
-            EXPECT_EQ(rows[i].record->disableCheck, table.rows[i].disableCheck);
+        // The rows come in file order, which is also list order.
+        CardListOwner owner;
+        LoadCardTable(owner, dir.write("in.csv", table.bytes()));
+        const CardList& rows = owner.cardList;
+        EXPECT_EQ(rows.size(), static_cast<int>(table.rows.size()));
+        EXPECT_EQ(owner.statusText, std::to_string(table.rows.size()) + " cards loaded");
+        for (int i = 0; i < std::min(rows.size(), static_cast<int>(table.rows.size())); ++i) {
+            const bad::TableRow& expected = table.rows[static_cast<std::size_t>(i)];
+            SCOPED_TRACE(expected.name.substr(0, 40));
+            EXPECT_EQ(rows.at(i).name, expected.name);
+            EXPECT_EQ(rows.at(i).record->sameAs, expected.sameAs);
+            EXPECT_EQ(rows.at(i).record->bandwidth, expected.bandwidth);
+            EXPECT_EQ(rows.at(i).record->config, expected.config);
+            EXPECT_EQ(rows.at(i).record->disableCheck, expected.disableCheck);
         }
 
-        CardListOwner owner;
-        LoadCardTable(owner, dir.write("in.csv", bytes));
-        EXPECT_EQ(owner.cardList.size(), static_cast<int>(rows.size()));
-        EXPECT_EQ(owner.statusText, std::to_string(rows.size()) + " cards loaded");
         EXPECT_TRUE(SaveCardTable(owner.cardList, dir.file("out.csv")).ok);
         CardListOwner again;
         LoadCardTable(again, dir.file("out.csv"));
@@ -216,7 +215,7 @@ TEST_F(CoreTest, BadTablesThroughReaderAndWriters) {
 
 // Read as no file (the reader's rule for a missing one), refused as a target
 // with the reason, never opened in a way that waits, and left as it was.
-TEST_F(CoreTest, DirectoryFifoOrDeviceWhereAFileIsExpected) {
+TEST_F(BadInputCore, DirectoryFifoOrDeviceWhereAFileIsExpected) {
     const struct {
         const char* name;
         std::function<std::string(const TempDir&)> make;  // returns the path
@@ -273,7 +272,7 @@ TEST_F(CoreTest, DirectoryFifoOrDeviceWhereAFileIsExpected) {
 
 // The selection reads the file as it is then; the cache never serves a copy
 // the disk no longer holds.
-TEST_F(CoreTest, DatabaseThatChangesBetweenIndexLoadAndSelection) {
+TEST_F(BadInputCore, DatabaseThatChangesBetweenIndexLoadAndSelection) {
     const std::string before = "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nbandwidth=1e6\r\n";
     const auto replaceKeepingSizeAndTime = [](const std::string& path, const std::string& bytes) {
         // A save that renames a new file over the old within one tick of
@@ -366,7 +365,7 @@ std::string tinySections(int count) {
 // start-up pattern and of a selection on one parse of them. Under the
 // sanitizers a tenth, where the check alone would take ten seconds: the same
 // code, and the release run has the full count (the tool's run has it always).
-TEST_F(CoreTest, MillionTinySections) {
+TEST_F(BadInputCore, MillionTinySections) {
     const int count = kSanitized ? 100'000 : 1'000'000;
     const std::string last = std::to_string(count - 1);
     TempDir dir;
@@ -428,7 +427,7 @@ std::string withoutDate(std::string bytes) {
 // A full or unwritable place: the previous target stays byte for byte, the
 // failure names the file and the reason, nothing else is left behind, and the
 // next save, once the fault is gone, writes what a save without fault writes.
-TEST_F(CoreTest, FailedSaveKeepsThePreviousTargetAndTheNextSaveWorks) {
+TEST_F(BadInputCore, FailedSaveKeepsThePreviousTargetAndTheNextSaveWorks) {
     const struct {
         const char* name;
         bool database;

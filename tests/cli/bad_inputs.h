@@ -164,7 +164,7 @@ struct TableRow {
 struct BadTable {
     const char* name;
     std::function<std::string()> bytes;
-    std::vector<TableRow> rows;  // in file order
+    std::vector<TableRow> rows;  // in file order, which is also list order
 };
 
 inline std::vector<BadTable> badTables() {

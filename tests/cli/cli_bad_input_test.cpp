@@ -104,8 +104,7 @@ TEST(CliBadInput, TablesThroughConvert) {
 
         const RunResult result = runCli({"convert", in, dir.file("out.csv")});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_EQ(RunResult::lastLine(result.err),
-                  std::to_string(names.size()) + " cards written");
+        EXPECT_EQ(RunResult::lastLine(result.err), std::to_string(names.size()) + " cards written");
         EXPECT_EQ(tableNames(readBytes(dir.file("out.csv"))), names);
         EXPECT_EQ(listing(dir.path()), (Lines{"in.csv", "out.csv"}));
     }

@@ -664,7 +664,7 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
         const RunResult result = runCli(c.arguments, options);
         EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
         EXPECT_EQ(RunResult::lastLine(result.err), std::string("quillmar-cli: cannot write ") +
-                                                           c.failing + ": " + std::strerror(EFBIG));
+                                                       c.failing + ": " + std::strerror(EFBIG));
         EXPECT_EQ(readBytes(dir.file(c.arguments.back())), previous);
         EXPECT_EQ(listing(dir.path()), c.after);
     }
