@@ -1,10 +1,11 @@
 // A scripted stand-in for the switch driver that logs every call it gets.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/switch_driver.h"
@@ -17,8 +18,10 @@ struct DriverScript {
     DriverSession session = 7;
     DriverStatus countStatus = 0;
     std::int32_t count = 0;
-    std::vector<std::string> names = {};                 // name of index i at i - 1
-    std::map<std::int32_t, DriverStatus> failures = {};  // index -> status of its name call
+    std::vector<std::string> names = {};  // name of index i at i - 1
+    // (index, status of its name call); a list, since GCC 12 at -O3 warns
+    // falsely about a std::map inside an aggregate case table.
+    std::vector<std::pair<std::int32_t, DriverStatus>> failures = {};
 };
 
 class FakeSwitchDriver : public SwitchDriver {
@@ -47,7 +50,9 @@ public:
                                 char* name) override {
         calls.push_back("name " + std::to_string(session) + " " + std::to_string(index) + " " +
                         std::to_string(bufferSize));
-        if (auto failure = m_script.failures.find(index); failure != m_script.failures.end()) {
+        const auto failure = std::find_if(m_script.failures.begin(), m_script.failures.end(),
+                                          [&](const auto& entry) { return entry.first == index; });
+        if (failure != m_script.failures.end()) {
             return failure->second;
         }
         const std::string& text = m_script.names.at(static_cast<std::size_t>(index - 1));
