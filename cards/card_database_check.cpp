@@ -1,6 +1,7 @@
 #include "cards/card_database_check.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -183,6 +184,9 @@ private:
                     add(Severity::Error, section.name, "not-a-number",
                         what + " is not a number (read as " + shortestText(parseDouble(value)) +
                             ")");
+                } else if (!std::isfinite(parseDouble(value))) {
+                    add(Severity::Error, section.name, "out-of-range",
+                        what + " is beyond the range of a number (read as infinity)");
                 }
                 break;
             case FieldKind::Integer:

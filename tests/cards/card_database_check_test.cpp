@@ -26,6 +26,7 @@ TEST(CheckCardDatabase, FindsEveryKindOfFault) {
         "40-NUMBERS E not-a-number",   // abc
         "40-NUMBERS E not-a-number",   // 12abc
         "40-NUMBERS E not-a-number",   // 1e
+        "40-NUMBERS E out-of-range",   // 1e999
         "40-NUMBERS E not-a-number",   // two
         "40-NUMBERS W ignored-value",  // changeover 0
         "40-NUMBERS W ignored-value",  // configurable -1

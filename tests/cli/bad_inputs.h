@@ -135,6 +135,9 @@ inline std::vector<BadDatabase> badDatabases() {
           {"40-4", "Changeover", ""},
           {"40-4", "Override Check", "2147483647"}},
          std::vector<std::string>{
+             "40-1 E out-of-range",   // bandwidth 1e999
+             "40-1 E out-of-range",   // max_ac_voltage 1e999
+             "40-1 E out-of-range",   // settling_time 1e999
              "40-1 E not-a-number",   // wire_mode 1e999
              "40-2 W ignored-value",  // wire_mode -0
              "40-3 E not-a-number",   // bandwidth nan

@@ -49,5 +49,16 @@ TEST(WriteFileAtomic, ReplacesTheFileOrLeavesItIntact) {
     EXPECT_EQ(files, 1);
 }
 
+// A database reached through a symbolic link stays reached through it.
+TEST(WriteFileAtomic, WritesThroughASymbolicLink) {
+    TempDir dir;
+    const std::string real = dir.write("real.ini", "old");
+    const std::string link = dir.file("link.ini");
+    std::filesystem::create_symlink(real, link);
+    EXPECT_EQ(writeFileAtomic(link, "new"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readBytes(real), "new");
+}
+
 }  // namespace
 }  // namespace quillmar
