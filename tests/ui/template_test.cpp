@@ -63,7 +63,7 @@ struct ControlCase {
 };
 
 // Every control of the main dialog as the program starts (before the first
-// load), checked against the dialog's specification row by row.
+// load), checked against the dialog's layout table row by row.
 TEST_F(DialogTest, MainDialogHasEveryControl) {
     ui::CquillmarDlg dialog(driver);
     dialog.show();
