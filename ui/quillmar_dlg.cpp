@@ -466,12 +466,12 @@ void CquillmarDlg::setMenuItemEnabled(int command, bool enabled) {
 }
 
 QString CquillmarDlg::askFileName(int command) {
-    const res::FileDialogSpec& spec = res::fileDialogOf(command);
+    const res::FileDialogSpec& dialog = res::fileDialogOf(command);
     FileRequest request;
-    request.suggestedName = toQString(spec.defaultFileName);
-    request.filter = toQString(spec.filter);
-    request.defaultSuffix = toQString(spec.defaultExtension);
-    return spec.kind == res::FileDialogKind::Open ? getOpenFileName(this, request)
+    request.suggestedName = toQString(dialog.defaultFileName);
+    request.filter = toQString(dialog.filter);
+    request.defaultSuffix = toQString(dialog.defaultExtension);
+    return dialog.kind == res::FileDialogKind::Open ? getOpenFileName(this, request)
                                                   : getSaveFileName(this, request);
 }
 

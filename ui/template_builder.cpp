@@ -39,36 +39,36 @@ Qt::Alignment alignmentOf(unsigned style) {
     return alignment | ((style & res::kCenterVertically) ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
-QWidget* makeControl(const res::ControlSpec& spec, const QSize& pixelSize, QWidget& parent) {
-    switch (spec.kind) {
+QWidget* makeControl(const res::ControlSpec& row, const QSize& pixelSize, QWidget& parent) {
+    switch (row.kind) {
         case res::Kind::List: {
             auto* list = new QListView(&parent);
             // Every entry is one line of the same font: letting the view assume
             // so keeps a list of 100,000 entries as quick as one of ten.
             list->setUniformItemSizes(true);
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            list->setSelectionMode((spec.style & res::kNoSelection)
+            list->setSelectionMode((row.style & res::kNoSelection)
                                        ? QAbstractItemView::NoSelection
                                        : QAbstractItemView::SingleSelection);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            list->setVerticalScrollBarPolicy((spec.style & res::kVScroll) ? Qt::ScrollBarAsNeeded
+            list->setVerticalScrollBarPolicy((row.style & res::kVScroll) ? Qt::ScrollBarAsNeeded
                                                                           : Qt::ScrollBarAlwaysOff);
-            if (!(spec.style & res::kBorder)) list->setFrameShape(QFrame::NoFrame);
+            if (!(row.style & res::kBorder)) list->setFrameShape(QFrame::NoFrame);
             return list;
         }
         case res::Kind::Edit: {
             auto* edit = new QLineEdit(&parent);
-            edit->setFrame(spec.style & res::kBorder);
-            edit->setReadOnly(spec.style & res::kReadOnly);
-            edit->setText(toQString(spec.text));
+            edit->setFrame(row.style & res::kBorder);
+            edit->setReadOnly(row.style & res::kReadOnly);
+            edit->setText(toQString(row.text));
             return edit;
         }
         case res::Kind::Button:
         case res::Kind::DefaultButton: {
-            auto* button = new QPushButton(toQString(spec.text), &parent);
+            auto* button = new QPushButton(toQString(row.text), &parent);
             // A Qt dialog presses its "auto default" buttons on Enter even when
             // the focus is elsewhere; only a template's default button may be one.
-            const bool isDefault = spec.kind == res::Kind::DefaultButton;
+            const bool isDefault = row.kind == res::Kind::DefaultButton;
             button->setAutoDefault(isDefault);
             button->setDefault(isDefault);
             return button;
@@ -76,16 +76,16 @@ QWidget* makeControl(const res::ControlSpec& spec, const QSize& pixelSize, QWidg
         case res::Kind::Text: {
             auto* label = new QLabel(&parent);
             label->setTextFormat(Qt::PlainText);  // no mnemonics, no markup
-            label->setText(toQString(spec.text));
-            label->setAlignment(alignmentOf(spec.style));
-            label->setWordWrap(spec.style & res::kWordWrap);
+            label->setText(toQString(row.text));
+            label->setAlignment(alignmentOf(row.style));
+            label->setWordWrap(row.style & res::kWordWrap);
             return label;
         }
         case res::Kind::Bitmap: {
             auto* picture = new QLabel(&parent);
             picture->setAlignment(Qt::AlignCenter);
             picture->setPixmap(
-                loadBitmap(spec.image)
+                loadBitmap(row.image)
                     .scaled(pixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             return picture;
         }
@@ -93,7 +93,7 @@ QWidget* makeControl(const res::ControlSpec& spec, const QSize& pixelSize, QWidg
             auto* picture = new QLabel(&parent);
             picture->setAlignment(Qt::AlignCenter);
             const int side = std::min(pixelSize.width(), pixelSize.height());
-            picture->setPixmap(loadIcon(spec.image).pixmap(side, side));
+            picture->setPixmap(loadIcon(row.image).pixmap(side, side));
             return picture;
         }
     }
@@ -141,20 +141,20 @@ QSize buildControls(QWidget& client, const res::DialogTemplate& dialogTemplate) 
     const DialogUnits units = dialogUnitsOf(font);
 
     std::vector<QWidget*> tabChain;
-    for (const res::ControlSpec& spec : dialogTemplate.controls) {
-        const QRect geometry = units.toPixels(spec.rect);
-        QWidget* control = makeControl(spec, geometry.size(), client);
+    for (const res::ControlSpec& row : dialogTemplate.controls) {
+        const QRect geometry = units.toPixels(row.rect);
+        QWidget* control = makeControl(row, geometry.size(), client);
         control->setGeometry(geometry);
-        if (spec.id != res::kStatic) control->setObjectName(QString::number(spec.id));
-        if (takesFocus(spec.kind)) {
-            control->setFocusPolicy((spec.style & res::kTabStop) ? Qt::StrongFocus
+        if (row.id != res::kStatic) control->setObjectName(QString::number(row.id));
+        if (takesFocus(row.kind)) {
+            control->setFocusPolicy((row.style & res::kTabStop) ? Qt::StrongFocus
                                                                  : Qt::ClickFocus);
             tabChain.push_back(control);
         } else {
             control->setFocusPolicy(Qt::NoFocus);
         }
-        control->setEnabled(!(spec.style & res::kDisabled));
-        control->setVisible(!(spec.style & res::kHidden));
+        control->setEnabled(!(row.style & res::kDisabled));
+        control->setVisible(!(row.style & res::kHidden));
     }
     for (std::size_t i = 1; i < tabChain.size(); ++i) {
         QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);

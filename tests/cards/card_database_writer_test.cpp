@@ -1,4 +1,5 @@
 #include "cards/card_database_writer.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,18 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string fixture(const std::string& name) {
-    return readBytes(fs::path(QUILLMAR_TEST_DATA_DIR) / name);
-}
+using quillmar::testing::fixtureBytes;
+using quillmar::testing::readBytes;
+using quillmar::testing::writeBytes;
 
 std::unique_ptr<CCardRecord> unsetRecord() {
     auto record = std::make_unique<CCardRecord>();
@@ -138,7 +130,7 @@ TEST_F(DatabaseWriterTest, WritesTheGoldenBytes) {
     const std::string after = FormatLocalDate();
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(withFixtureDate(readBytes(path("cards.ini")), before, after),
-              fixture("writer_small.ini"));
+              fixtureBytes("writer_small.ini"));
     EXPECT_EQ(owner.m_strDataFile, path("cards.inix"));
 }
 

@@ -1,4 +1,5 @@
 #include "cards/card_table.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,18 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string fixture(const std::string& name) {
-    return readBytes(fs::path(QUILLMAR_TEST_DATA_DIR) / name);
-}
+using quillmar::testing::fixtureBytes;
+using quillmar::testing::readBytes;
+using quillmar::testing::writeBytes;
 
 // A directory of its own per test, removed afterwards.
 class CardTableTest : public ::testing::Test {
@@ -110,7 +102,7 @@ TEST_F(CardTableTest, WritesTheGoldenBytes) {
     CardList list = smallList();
     const SaveResult result = SaveCardTable(list, path("cards.csv"));
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(readBytes(path("cards.csv")), fixture("table_small.csv"));
+    EXPECT_EQ(readBytes(path("cards.csv")), fixtureBytes("table_small.csv"));
 }
 
 TEST_F(CardTableTest, EmptySameAsBecomesDashInTheRecordItself) {
@@ -137,7 +129,7 @@ TEST_F(CardTableTest, TableListTableKeepsTheBytes) {
     EXPECT_EQ(owner.statusText, "3 cards loaded");
     ASSERT_TRUE(SaveCardTable(owner.cardList, path("again.csv")).ok);
 
-    std::string expected = fixture("table_small.csv");
+    std::string expected = fixtureBytes("table_small.csv");
     const auto skipped = expected.find("10-100-001");
     expected.erase(skipped, expected.find("\r\n", skipped) + 2 - skipped);
     EXPECT_EQ(readBytes(path("again.csv")), expected);

@@ -44,4 +44,15 @@ inline std::string readBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Writes `bytes` exactly, with no line-end translation.
+inline void writeBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes of a fixture in tests/data.
+inline std::string fixtureBytes(const std::string& name) {
+    return readBytes(std::string(QUILLMAR_TEST_DATA_DIR) + "/" + name);
+}
+
 }  // namespace quillmar::testing

@@ -218,8 +218,8 @@ inline constexpr FileDialogSpec kFileDialogs[] = {
 
 // The file dialog of command `command`; every command above has one.
 constexpr const FileDialogSpec& fileDialogOf(int command) {
-    for (const FileDialogSpec& spec : kFileDialogs) {
-        if (spec.command == command) return spec;
+    for (const FileDialogSpec& dialog : kFileDialogs) {
+        if (dialog.command == command) return dialog;
     }
     return kFileDialogs[0];
 }
