@@ -472,7 +472,7 @@ QString CquillmarDlg::askFileName(int command) {
     request.filter = toQString(dialog.filter);
     request.defaultSuffix = toQString(dialog.defaultExtension);
     return dialog.kind == res::FileDialogKind::Open ? getOpenFileName(this, request)
-                                                  : getSaveFileName(this, request);
+                                                    : getSaveFileName(this, request);
 }
 
 void CquillmarDlg::reportSaveFailure(int command, const QString& target, const std::string& error) {

@@ -52,7 +52,7 @@ QWidget* makeControl(const res::ControlSpec& row, const QSize& pixelSize, QWidge
                                        : QAbstractItemView::SingleSelection);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             list->setVerticalScrollBarPolicy((row.style & res::kVScroll) ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
+                                                                         : Qt::ScrollBarAlwaysOff);
             if (!(row.style & res::kBorder)) list->setFrameShape(QFrame::NoFrame);
             return list;
         }
@@ -84,9 +84,8 @@ QWidget* makeControl(const res::ControlSpec& row, const QSize& pixelSize, QWidge
         case res::Kind::Bitmap: {
             auto* picture = new QLabel(&parent);
             picture->setAlignment(Qt::AlignCenter);
-            picture->setPixmap(
-                loadBitmap(row.image)
-                    .scaled(pixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            picture->setPixmap(loadBitmap(row.image).scaled(pixelSize, Qt::KeepAspectRatio,
+                                                            Qt::SmoothTransformation));
             return picture;
         }
         case res::Kind::Icon: {
@@ -147,8 +146,7 @@ QSize buildControls(QWidget& client, const res::DialogTemplate& dialogTemplate) 
         control->setGeometry(geometry);
         if (row.id != res::kStatic) control->setObjectName(QString::number(row.id));
         if (takesFocus(row.kind)) {
-            control->setFocusPolicy((row.style & res::kTabStop) ? Qt::StrongFocus
-                                                                 : Qt::ClickFocus);
+            control->setFocusPolicy((row.style & res::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
             tabChain.push_back(control);
         } else {
             control->setFocusPolicy(Qt::NoFocus);
