@@ -69,12 +69,15 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
         ::close(fd);
         return std::nullopt;
     }
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    // Read the size the file said into place, then whatever it has grown by since.
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t filled = 0;
+    char chunk[65536];
     for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        const bool inPlace = filled < bytes.size();
+        char* target = inPlace ? bytes.data() + filled : chunk;
+        const std::size_t room = inPlace ? bytes.size() - filled : sizeof chunk;
+        const ssize_t got = ::read(fd, target, room);
         if (got < 0) {
             if (errno == EINTR) continue;
             if (error) *error = describe("read", path, errno);
@@ -82,6 +85,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
             return std::nullopt;
         }
         if (got == 0) break;
+        if (!inPlace) bytes.append(chunk, static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
