@@ -203,11 +203,8 @@ std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
     std::unordered_map<std::string, const std::string*> sections;  // lowered name -> first card
     for (const CardEntry& entry : list) {
         if (!entry.record) continue;
-        std::string problems;
-        const auto add = [&](std::string problem) {
-            if (!problems.empty()) problems += "; ";
-            problems += problem;
-        };
+        CardWarning warning{entry.name, {}};
+        const auto add = [&](const std::string& problem) { warning.add(problem); };
         const std::string& name = entry.name;
         if (name.empty()) {
             add("an empty name ends the index on reading");
@@ -255,7 +252,7 @@ std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
                 }
             }
         }
-        if (!problems.empty()) warnings.push_back({name, std::move(problems)});
+        if (!warning.problem.empty()) warnings.push_back(std::move(warning));
     }
     return warnings;
 }

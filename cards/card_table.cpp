@@ -191,11 +191,8 @@ std::vector<CardWarning> cardTableLimits(const CardList& list) {
     std::vector<CardWarning> warnings;
     for (const CardEntry& entry : list) {
         if (!entry.record) continue;
-        std::string problems;
-        const auto add = [&](std::string problem) {
-            if (!problems.empty()) problems += "; ";
-            problems += problem;
-        };
+        CardWarning warning{entry.name, {}};
+        const auto add = [&](const std::string& problem) { warning.add(problem); };
         if (!beginsWithRowDigit(entry.name)) {
             add("the name does not begin with 4, 5 or 6, so the row is not read back");
         }
@@ -216,7 +213,7 @@ std::vector<CardWarning> cardTableLimits(const CardList& list) {
                     " holds a comma or blank, which splits it on reading");
             }
         }
-        if (!problems.empty()) warnings.push_back({entry.name, std::move(problems)});
+        if (!warning.problem.empty()) warnings.push_back(std::move(warning));
     }
     return warnings;
 }

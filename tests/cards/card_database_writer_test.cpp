@@ -1,4 +1,5 @@
 #include "cards/card_database_writer.h"
+#include "card_fixtures.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,8 @@ using quillmar::testing::fixtureBytes;
 using quillmar::testing::readBytes;
 using quillmar::testing::writeBytes;
 
-std::unique_ptr<CCardRecord> unsetRecord() {
-    auto record = std::make_unique<CCardRecord>();
-    ResetRecord(*record);
-    return record;
-}
+using quillmar::testing::fullRecord;
+using quillmar::testing::unsetRecord;
 
 class DatabaseWriterTest : public ::testing::Test {
 protected:
@@ -66,26 +64,8 @@ protected:
 
 // The cards of writer_small.ini.
 void fillSmallList(CardList& list) {
-    auto full = unsetRecord();
+    auto full = fullRecord();
     full->sameAs = "-";  // as the table writer leaves it: never written
-    full->bandwidth = 2500;
-    full->characteristicImpedance = 50;
-    full->maxAcVoltage = 0.5;
-    full->maxDcVoltage = 220;
-    full->maxCarryAcCurrent = 2;
-    full->maxCarryDcCurrent = 2;
-    full->maxSwitchingAcCurrent = 1;
-    full->maxSwitchingDcCurrent = 1;
-    full->maxCarryAcPower = 60;
-    full->maxCarryDcPower = 60;
-    full->maxSwitchingAcPower = 30;
-    full->maxSwitchingDcPower = 30.125;
-    full->settlingTime = 0.5;
-    full->changeover = 1;
-    full->wireMode = 2;
-    full->config = "4x8";
-    full->configurable = 0;
-    full->disableCheck = 1;
     list.add("40-110-021", std::move(full));
 
     auto sameAs = unsetRecord();

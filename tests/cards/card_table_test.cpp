@@ -1,4 +1,5 @@
 #include "cards/card_table.h"
+#include "card_fixtures.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -45,35 +46,13 @@ protected:
     fs::path m_dir;
 };
 
-std::unique_ptr<CCardRecord> unsetRecord() {
-    auto record = std::make_unique<CCardRecord>();
-    ResetRecord(*record);
-    return record;
-}
+using quillmar::testing::fullRecord;
+using quillmar::testing::unsetRecord;
 
 // The cards of table_small.csv, added the way the dialog's list gets them.
 CardList smallList() {
     CardList list;
-    auto full = unsetRecord();
-    full->bandwidth = 2500;
-    full->characteristicImpedance = 50;
-    full->maxAcVoltage = 0.5;
-    full->maxDcVoltage = 220;
-    full->maxCarryAcCurrent = 2;
-    full->maxCarryDcCurrent = 2;
-    full->maxSwitchingAcCurrent = 1;
-    full->maxSwitchingDcCurrent = 1;
-    full->maxCarryAcPower = 60;
-    full->maxCarryDcPower = 60;
-    full->maxSwitchingAcPower = 30;
-    full->maxSwitchingDcPower = 30.125;  // exactly halfway: rounds away from zero
-    full->settlingTime = 0.5;
-    full->changeover = 1;
-    full->wireMode = 2;
-    full->config = "4x8";
-    full->configurable = 0;
-    full->disableCheck = 1;
-    list.add("40-110-021", std::move(full));
+    list.add("40-110-021", fullRecord());
 
     auto sameAs = unsetRecord();
     sameAs->sameAs = "40-110-021";

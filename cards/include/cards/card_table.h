@@ -27,6 +27,11 @@ struct SaveResult {
 struct CardWarning {
     std::string card;     // the card's name
     std::string problem;  // every problem of that card, separated by "; "
+
+    void add(std::string_view text) {
+        if (!problem.empty()) problem += "; ";
+        problem += text;
+    }
 };
 
 inline constexpr std::string_view kCardTableHeader =
