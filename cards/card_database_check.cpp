@@ -11,15 +11,12 @@
 #include "cards/card_database_reader.h"
 #include "cards/card_fields.h"
 #include "platform/numbers.h"
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 
 namespace quillmar {
 namespace {
 
 using Severity = CheckFinding::Severity;
-using Section = ProfileDocument::Section;
-
-constexpr std::size_t kLongestReadValue = 99;
 constexpr std::string_view kIdentificationSection = "IDENTIFICATION";
 
 std::string lowered(std::string_view text) {
@@ -40,23 +37,9 @@ std::string shortestText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// The whole value is a decimal or exponent number, as the reader would read it in full.
+// The whole value is a number, as the reader would read it in full.
 bool isWholeNumber(std::string_view text) {
-    std::size_t i = 0, digits = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        if (i == text.size() || !isDigit(text[i])) return false;
-        while (i < text.size() && isDigit(text[i])) ++i;
-    }
-    return i == text.size();
+    return !text.empty() && numberLength(text) == text.size();
 }
 
 bool isWholeInteger(std::string_view text) {
@@ -84,7 +67,7 @@ public:
     std::vector<CheckFinding> run() {
         indexSections();
         checkIndex();
-        for (const Section* section : m_cardSections) checkSection(*section);
+        for (const std::size_t section : m_cardSections) checkSection(section);
         return std::move(m_findings);
     }
 
@@ -95,26 +78,29 @@ private:
 
     void indexSections() {
         std::unordered_set<std::string> seen;
-        for (const Section& section : m_document.sections()) {
-            if (!section.hasHeader) continue;
-            if (!seen.insert(lowered(section.name)).second) {
-                add(Severity::Warning, section.name, "duplicate-section",
+        for (std::size_t section = 0; section < m_document.sectionCount(); ++section) {
+            if (!m_document.hasHeader(section)) continue;
+            const std::string_view name = m_document.sectionName(section);
+            if (!seen.insert(lowered(name)).second) {
+                add(Severity::Warning, name, "duplicate-section",
                     "the section appears again further down; only the first one is read");
                 continue;
             }
-            const std::string key = lowered(section.name);
+            const std::string key = lowered(name);
             if (key == "module_index" || key == lowered(kIdentificationSection)) continue;
-            m_cardSections.push_back(&section);
+            m_cardSections.push_back(section);
         }
     }
 
     void checkIndex() {
-        const Section* index = m_document.findSection(kModuleIndexSection);
+        const auto index = m_document.findSection(kModuleIndexSection);
         if (!index) return;
         std::map<long, std::string_view> entries;  // first entry of each number
-        for (const auto& line : index->lines) {
-            if (!line.isEntry) continue;
-            if (const long number = indexNumber(line.key)) entries.emplace(number, line.value);
+        const auto indexEntries = m_document.entries(*index);
+        for (const auto& entry : indexEntries.entries) {
+            if (const long number = indexNumber(entry.key)) {
+                entries.emplace(number, unquotedProfileValue(entry.value));
+            }
         }
         // The reader stops at the first missing or empty entry.
         long stop = 1;
@@ -152,50 +138,51 @@ private:
         }
     }
 
-    void checkSection(const Section& section) {
-        if (!m_listed.count(lowered(section.name))) {
-            add(Severity::Warning, section.name, "unlisted-section",
+    void checkSection(std::size_t index) {
+        const std::string_view section = m_document.sectionName(index);
+        if (!m_listed.count(lowered(section))) {
+            add(Severity::Warning, section, "unlisted-section",
                 "no index entry lists this section");
         }
         std::unordered_set<std::string> seenKeys;
-        for (const auto& line : section.lines) {
-            if (!line.isEntry || !seenKeys.insert(lowered(line.key)).second) continue;
-            checkEntry(section, line.key, line.value);
+        const auto sectionEntries = m_document.entries(index);
+        for (const auto& entry : sectionEntries.entries) {
+            if (!seenKeys.insert(lowered(entry.key)).second) continue;
+            checkEntry(section, entry.key, unquotedProfileValue(entry.value));
         }
     }
 
-    void checkEntry(const Section& section, std::string_view key, std::string_view value) {
+    void checkEntry(std::string_view section, std::string_view key, std::string_view value) {
         const CardField* field = findCardField(lowered(key));
         if (!field) {
-            add(Severity::Warning, section.name, "unknown-key",
+            add(Severity::Warning, section, "unknown-key",
                 "unknown key \"" + std::string(key) + "\" is never read");
             return;
         }
         if (value.empty()) return;
         const std::string what = std::string(field->profileKey) + " = " + std::string(value);
         if (value.size() > kLongestReadValue) {
-            add(Severity::Warning, section.name, "long-value",
+            add(Severity::Warning, section, "long-value",
                 std::string(field->profileKey) + " is longer than " +
                     std::to_string(kLongestReadValue) + " characters and is cut when read");
         }
         switch (field->kind) {
             case FieldKind::Number:
                 if (!isWholeNumber(value)) {
-                    add(Severity::Error, section.name, "not-a-number",
+                    add(Severity::Error, section, "not-a-number",
                         what + " is not a number (read as " + shortestText(parseDouble(value)) +
                             ")");
                 } else if (!std::isfinite(parseDouble(value))) {
-                    add(Severity::Error, section.name, "out-of-range",
+                    add(Severity::Error, section, "out-of-range",
                         what + " is beyond the range of a number (read as infinity)");
                 }
                 break;
             case FieldKind::Integer:
                 if (!isWholeInteger(value)) {
-                    add(Severity::Error, section.name, "not-a-number",
-                        what + " is not a whole number");
+                    add(Severity::Error, section, "not-a-number", what + " is not a whole number");
                 } else if (value[0] == '-' ||
                            value.find_first_not_of("+0") == std::string_view::npos) {
-                    add(Severity::Warning, section.name, "ignored-value",
+                    add(Severity::Warning, section, "ignored-value",
                         what + " is ignored: only values from 1 up are read");
                 }
                 break;
@@ -205,36 +192,35 @@ private:
         }
     }
 
-    void checkSameAs(const Section& section, std::string_view sameAs) {
-        if (equalsIgnoreCase(sameAs, section.name)) {
-            add(Severity::Warning, section.name, "same-as-self", "same_as names the card itself");
+    void checkSameAs(std::string_view section, std::string_view sameAs) {
+        if (equalsIgnoreCase(sameAs, section)) {
+            add(Severity::Warning, section, "same-as-self", "same_as names the card itself");
             return;
         }
-        const Section* target = m_document.findSection(sameAs);
-        if (!target) {
-            add(Severity::Error, section.name, "same-as-missing",
+        if (!m_document.findSection(sameAs)) {
+            add(Severity::Error, section, "same-as-missing",
                 "same_as " + std::string(sameAs) + " names no section");
             return;
         }
         const auto next = m_document.findValue(sameAs, "same_as");
         if (next && !next->empty()) {
-            add(Severity::Warning, section.name, "same-as-chain",
-                "same_as chain " + std::string(section.name) + " -> " + std::string(sameAs) +
-                    " -> " + std::string(*next) + ": only one step is followed, so the values of " +
+            add(Severity::Warning, section, "same-as-chain",
+                "same_as chain " + std::string(section) + " -> " + std::string(sameAs) + " -> " +
+                    std::string(*next) + ": only one step is followed, so the values of " +
                     std::string(*next) + " are never taken over");
         }
     }
 
     const ProfileDocument& m_document;
-    std::vector<const Section*> m_cardSections;
+    std::vector<std::size_t> m_cardSections;
     std::unordered_set<std::string> m_listed;
     std::vector<CheckFinding> m_findings;
 };
 
 }  // namespace
 
-std::vector<CheckFinding> checkCardDatabase(const std::string& file) {
-    const auto document = profile::load(file);
+std::vector<CheckFinding> checkCardDatabase(ProfileStore& profile, const std::string& file) {
+    const auto document = profile.document(file);
     return Checker(*document).run();
 }
 

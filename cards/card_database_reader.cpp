@@ -5,39 +5,38 @@
 
 #include "cards/card_fields.h"
 #include "platform/numbers.h"
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 #include "platform/registry.h"
 
 namespace quillmar {
 namespace {
 
-// Values are read into 100 characters: longer ones are cut to 99.
-constexpr std::size_t kValueBufferSize = 100;
-
-std::string readValue(const std::string& file, const std::string& section, std::string_view key) {
+std::string readValue(ProfileStore& profile, const std::string& file, const std::string& section,
+                      std::string_view key) {
     char buffer[kValueBufferSize];
     const std::string keyText(key);
-    const int length = GetPrivateProfileStringA(section.c_str(), keyText.c_str(), "", buffer,
-                                                static_cast<int>(kValueBufferSize), file.c_str());
+    const int length =
+        profile.GetPrivateProfileStringA(section.c_str(), keyText.c_str(), "", buffer,
+                                         static_cast<int>(kValueBufferSize), file.c_str());
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 }  // namespace
 
-void LoadCardSection(const std::string& file, const std::string& section, CCardRecord& record,
-                     FieldSources* sources, FieldSource source) {
+void LoadCardSection(ProfileStore& profile, const std::string& file, const std::string& section,
+                     CCardRecord& record, FieldSources* sources, FieldSource source) {
     for (const CardField* field : kProfileReadOrder) {
         bool stored = false;
         switch (field->kind) {
             case FieldKind::Text:
-                if (std::string value = readValue(file, section, field->profileKey);
+                if (std::string value = readValue(profile, file, section, field->profileKey);
                     !value.empty()) {
                     record.*field->text = std::move(value);
                     stored = true;
                 }
                 break;
             case FieldKind::Number:
-                if (const std::string value = readValue(file, section, field->profileKey);
+                if (const std::string value = readValue(profile, file, section, field->profileKey);
                     !value.empty()) {
                     record.*field->number = toRecordUnits(*field, parseDouble(value));
                     stored = true;
@@ -46,8 +45,8 @@ void LoadCardSection(const std::string& file, const std::string& section, CCardR
             case FieldKind::Integer: {
                 const std::string key(field->profileKey);
                 // Only values from 1 up mean something; 0, negatives and absence read alike.
-                if (const int value =
-                        GetPrivateProfileIntA(section.c_str(), key.c_str(), -1, file.c_str());
+                if (const int value = profile.GetPrivateProfileIntA(section.c_str(), key.c_str(),
+                                                                    -1, file.c_str());
                     value > 0) {
                     record.*field->integer = value;
                     stored = true;
@@ -60,15 +59,16 @@ void LoadCardSection(const std::string& file, const std::string& section, CCardR
     }
 }
 
-void LoadMergedCard(const std::string& file, const std::string& name, CCardRecord& record,
-                    FieldSources* sources) {
+void LoadMergedCard(ProfileStore& profile, const std::string& file, const std::string& name,
+                    CCardRecord& record, FieldSources* sources) {
+    const ProfileStore::Operation operation(profile);
     ResetRecord(record);
     if (sources) sources->fill(FieldSource::None);
-    LoadCardSection(file, name, record, sources, FieldSource::Own);
+    LoadCardSection(profile, file, name, record, sources, FieldSource::Own);
     if (record.sameAs.empty()) return;
     const std::string sameAs = record.sameAs;
-    LoadCardSection(file, sameAs, record, sources, FieldSource::SameAs);
-    LoadCardSection(file, name, record, sources, FieldSource::Own);
+    LoadCardSection(profile, file, sameAs, record, sources, FieldSource::SameAs);
+    LoadCardSection(profile, file, name, record, sources, FieldSource::Own);
 }
 
 void LoadCardIndex(CardListOwner& owner, const std::string& file) {
@@ -76,19 +76,19 @@ void LoadCardIndex(CardListOwner& owner, const std::string& file) {
     WaitCursor wait(owner);
     ClearCardList(owner.cardList);
     owner.m_nIndex = 1;
-    // One snapshot of the file serves the whole index: the same values the
-    // profile service gives key by key, without a cache check per entry.
-    const auto document = profile::load(file);
+    const ProfileStore::Operation operation(owner.profile);
     std::vector<CardEntry> names;
+    // About one card a section: room for all at once.
+    names.reserve(owner.profile.document(file)->sectionCount());
+    char buffer[kValueBufferSize];
     for (;; ++owner.m_nIndex) {
-        const auto value = document->findValue(kModuleIndexSection, std::to_string(owner.m_nIndex));
-        // As read into a C buffer: ends at a NUL, cut to 99 characters.
-        const std::string_view name =
-            value ? value->substr(0, std::min(value->find('\0'), kValueBufferSize - 1))
-                  : std::string_view();
-        if (name.empty()) break;
+        const std::string key = std::to_string(owner.m_nIndex);
+        const int length = owner.profile.GetPrivateProfileStringA(
+            kModuleIndexSection, key.c_str(), "", buffer, static_cast<int>(kValueBufferSize),
+            file.c_str());
+        if (length == 0) break;
         ResetRecord(owner.m_record);
-        names.push_back(CardEntry{std::string(name), nullptr});
+        names.push_back(CardEntry{std::string(buffer, static_cast<std::size_t>(length)), nullptr});
     }
     owner.cardList.addAll(std::move(names));
     owner.setStatus(cardsLoadedText(owner.cardList));

@@ -12,7 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 #include "platform/text_lines.h"
 
 namespace quillmar {
@@ -86,10 +86,12 @@ std::optional<std::string> databaseValue(const CardField& field, const CCardReco
     return std::nullopt;
 }
 
-void writeCardSection(const std::string& name, const CCardRecord& record, const char* file) {
+void writeCardSection(ProfileStore& profile, const std::string& name, const CCardRecord& record,
+                      const char* file) {
     for (const WrittenField& written : fieldsInWriteOrder()) {
         if (const auto value = databaseValue(*written.field, record)) {
-            WritePrivateProfileStringA(name.c_str(), written.key.c_str(), value->c_str(), file);
+            profile.WritePrivateProfileStringA(name.c_str(), written.key.c_str(), value->c_str(),
+                                               file);
         }
     }
 }
@@ -107,9 +109,6 @@ std::string lowerAscii(std::string_view text) {
     return lowered;
 }
 
-// Values read from a database are cut to this many characters.
-constexpr std::size_t kReadableLength = 99;
-
 }  // namespace
 
 std::string intermediatePath(const std::string& target) {
@@ -125,28 +124,30 @@ SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
     if (owner.cardList.empty()) return {};
 
     WaitCursor wait(owner);
-    // A model left from an earlier save would bring its deleted cards back.
-    profile::reset(intermediate);
+    ProfileStore& profile = owner.profile;
+    const ProfileStore::Operation operation(profile);
+    // Entries left from an earlier save would bring its deleted cards back.
+    profile.startOver(intermediate);
     const char* file = intermediate.c_str();
     const std::string date = FormatLocalDate();
-    WritePrivateProfileStringA(kIdentificationSection, "mfg_id", "KORVANDEL,40", file);
-    WritePrivateProfileStringA(kIdentificationSection, "mfg_no", "10B5", file);
-    WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
-    WritePrivateProfileStringA(kIdentificationSection, "file_format_version", "1.1", file);
+    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_id", "KORVANDEL,40", file);
+    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_no", "10B5", file);
+    profile.WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
+    profile.WritePrivateProfileStringA(kIdentificationSection, "file_format_version", "1.1", file);
 
     // Numbered over the cards written: a gap would end the reader's index load.
     long long number = 0;
     for (const CardEntry& entry : owner.cardList) {
         if (!entry.record) continue;
         ++number;
-        WritePrivateProfileStringA(kModuleIndexSection, formatInt(number).c_str(),
-                                   entry.name.c_str(), file);
-        writeCardSection(entry.name, *entry.record, file);
+        profile.WritePrivateProfileStringA(kModuleIndexSection, formatInt(number).c_str(),
+                                           entry.name.c_str(), file);
+        writeCardSection(profile, entry.name, *entry.record, file);
     }
-    if (std::string error = profile::flush(intermediate); !error.empty()) {
+    if (std::string error = profile.commit(intermediate); !error.empty()) {
         return SaveResult::failure(std::move(error));
     }
-    return ReformatProfileFile(intermediate, target);
+    return ReformatProfileFile(profile, intermediate, target);
 }
 
 std::string reformatProfileText(std::string_view source) {
@@ -174,9 +175,10 @@ std::string reformatProfileText(std::string_view source) {
     return text;
 }
 
-SaveResult ReformatProfileFile(const std::string& source, const std::string& target) {
-    const auto bytes = readWholeFile(toNativePath(source));
-    const std::string text = reformatProfileText(bytes ? std::string_view(*bytes) : "");
+SaveResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
+                               const std::string& target) {
+    const auto document = profile.document(source);
+    const std::string text = reformatProfileText(document->parsedText());
     if (std::string error = writeFileAtomic(toNativePath(target), text); !error.empty()) {
         return SaveResult::failure(std::move(error));
     }
@@ -211,7 +213,7 @@ std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
         } else if (hasBlankEdge(name)) {
             add("blanks at either end of the name are dropped on reading");
         }
-        if (name.size() > kReadableLength) {
+        if (name.size() > kLongestReadValue) {
             add("the name is cut to 99 characters on reading");
         }
         const auto [first, added] = sections.emplace(lowerAscii(name), &name);
@@ -230,7 +232,7 @@ std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
                     if (hasBlankEdge(text)) {
                         add("blanks at either end of " + key + " are dropped on reading");
                     }
-                    if (text.size() > kReadableLength) {
+                    if (text.size() > kLongestReadValue) {
                         add(key + " is cut to 99 characters on reading");
                     }
                     break;

@@ -1,6 +1,9 @@
 #include "cards/card_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <numeric>
 
 #include "platform/profile_document.h"
@@ -21,6 +24,37 @@ int weight(char ch) {
     if (c >= '0' && c <= '9') return 0x200 + c;
     if (c >= 0x80) return 0x400 + c;
     return 0x100 + c;
+}
+
+// The main comparison's order as one byte per character (marks have none),
+// so that names compare as byte strings: 1 and up, in weight order.
+struct WeightRanks {
+    std::array<unsigned char, 256> rank{};
+    WeightRanks() {
+        std::array<int, 256> byWeight{};
+        std::iota(byWeight.begin(), byWeight.end(), 0);
+        std::sort(byWeight.begin(), byWeight.end(), [](int a, int b) {
+            return weight(static_cast<char>(a)) < weight(static_cast<char>(b));
+        });
+        int next = 1;
+        for (int i = 0; i < 256; ++i) {
+            const int c = byWeight[static_cast<std::size_t>(i)];
+            if (isMark(static_cast<char>(c))) continue;
+            const bool sameAsPrevious =
+                i > 0 && weight(static_cast<char>(c)) ==
+                             weight(static_cast<char>(byWeight[static_cast<std::size_t>(i - 1)]));
+            rank[static_cast<std::size_t>(c)] =
+                static_cast<unsigned char>(sameAsPrevious ? next - 1 : next++);
+        }
+    }
+};
+
+// The main comparison's key of `name`, appended to `keys`.
+void appendSortKey(std::string_view name, std::string& keys) {
+    static const WeightRanks ranks;
+    for (const char c : name) {
+        if (!isMark(c)) keys += static_cast<char>(ranks.rank[static_cast<unsigned char>(c)]);
+    }
 }
 
 }  // namespace
@@ -64,25 +98,55 @@ int CardList::add(std::string name, std::unique_ptr<CCardRecord> record) {
 }
 
 void CardList::addAll(std::vector<CardEntry> arrivals) {
+    constexpr std::uint32_t kPlaced = 0xFFFFFFFF;
+    // Names compare first by their keys, a byte string each; only equal keys
+    // need the full comparison.
+    std::string keys;
+    std::vector<std::uint32_t> keyEnds;
+    keyEnds.reserve(arrivals.size());
+    for (const CardEntry& entry : arrivals) {
+        appendSortKey(entry.name, keys);
+        keyEnds.push_back(static_cast<std::uint32_t>(keys.size()));
+    }
+    const auto keyOf = [&](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : keyEnds[i - 1];
+        return std::string_view(keys).substr(begin, keyEnds[i] - begin);
+    };
     // One by one, a later arrival lands before an equal earlier one, and every
     // arrival before an equal entry already listed.
-    std::vector<std::size_t> order(arrivals.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    std::vector<std::uint32_t> order(arrivals.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        if (const int byKey = keyOf(x).compare(keyOf(y))) return byKey < 0;
         const int d = compareCardNames(arrivals[x].name, arrivals[y].name);
         return d != 0 ? d < 0 : x > y;
     });
-    std::vector<CardEntry> sorted;
-    sorted.reserve(arrivals.size());
-    for (std::size_t index : order) sorted.push_back(std::move(arrivals[index]));
-
+    if (m_entries.empty()) {
+        // Nothing to merge with: put the arrivals in order where they are.
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            std::size_t at = start;
+            while (order[at] != start && order[at] != kPlaced) {
+                const std::size_t from = order[at];
+                std::swap(arrivals[at], arrivals[from]);
+                order[at] = kPlaced;
+                at = from;
+            }
+            order[at] = kPlaced;
+        }
+        m_entries = std::move(arrivals);
+        return;
+    }
     std::vector<CardEntry> merged;
-    merged.reserve(m_entries.size() + sorted.size());
-    std::merge(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
-               std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
-               std::back_inserter(merged), [](const CardEntry& listed, const CardEntry& arrival) {
-                   return compareCardNames(listed.name, arrival.name) < 0;
-               });
+    merged.reserve(m_entries.size() + arrivals.size());
+    auto listed = m_entries.begin();
+    for (const std::uint32_t index : order) {
+        CardEntry& arrival = arrivals[index];
+        while (listed != m_entries.end() && compareCardNames(listed->name, arrival.name) < 0) {
+            merged.push_back(std::move(*listed++));
+        }
+        merged.push_back(std::move(arrival));
+    }
+    std::move(listed, m_entries.end(), std::back_inserter(merged));
     m_entries = std::move(merged);
 }
 

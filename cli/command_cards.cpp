@@ -8,7 +8,7 @@
 #include "cards/detail_texts.h"
 #include "commands.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 
 namespace quillmar::cli {
 namespace {
@@ -20,8 +20,16 @@ std::string locatedPath() {
 void listCards(const std::string& db) {
     CardListOwner owner;
     LoadCardIndex(owner, databaseOrDefault(db));
+    // Written in blocks: one string of every name would cost more than the names.
     std::string out;
-    for (const CardEntry& entry : owner.cardList) out.append(entry.name).push_back('\n');
+    out.reserve(64 * 1024);
+    for (const CardEntry& entry : owner.cardList) {
+        out.append(entry.name).push_back('\n');
+        if (out.size() >= 60 * 1024) {
+            std::cout << out;
+            out.clear();
+        }
+    }
     std::cout << out << std::flush;
     std::cerr << owner.statusText << '\n';
 }
@@ -48,13 +56,13 @@ void showCard(const std::string& card, const std::string& db, bool json) {
     const std::string file = databaseOrDefault(db);
     CardListOwner owner;
     LoadCardIndex(owner, file);
-    if (owner.cardList.find(card) < 0 && !profile::load(file)->findSection(card)) {
+    if (owner.cardList.find(card) < 0 && !owner.profile.document(file)->findSection(card)) {
         std::cerr << "quillmar-cli: no card " << card << " in " << toNativePath(file) << '\n';
         throw CLI::RuntimeError(1);
     }
     CCardRecord record;
     FieldSources sources{};
-    LoadMergedCard(file, card, record, &sources);
+    LoadMergedCard(owner.profile, file, card, record, &sources);
 
     if (json) {
         nlohmann::ordered_json object;

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/profile_store.h"
 
 namespace quillmar::cli {
 namespace {
@@ -28,7 +29,8 @@ void runCheck(const CheckOptions& options) {
         std::cerr << "quillmar-cli: " << error << '\n';
         throw CLI::RuntimeError(1);
     }
-    const auto findings = checkCardDatabase(file);
+    ProfileStore profile;
+    const auto findings = checkCardDatabase(profile, file);
     int errors = 0;
     for (const auto& finding : findings)
         errors += finding.severity == CheckFinding::Severity::Error;

@@ -38,12 +38,13 @@ CardFileForm formOf(const std::string& path) {
 // Each card's own section into its own record, not merged, so that a card
 // keeps naming its same-as card instead of holding that card's values.
 void loadDatabase(CardListOwner& owner, const std::string& file) {
+    const ProfileStore::Operation operation(owner.profile);
     LoadCardIndex(owner, file);
     for (int i = 0; i < owner.cardList.size(); ++i) {
         CardEntry& entry = owner.cardList.at(i);
         auto record = std::make_unique<CCardRecord>();
         ResetRecord(*record);
-        LoadCardSection(file, entry.name, *record);
+        LoadCardSection(owner.profile, file, entry.name, *record);
         entry.record = std::move(record);
     }
 }

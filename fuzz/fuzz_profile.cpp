@@ -2,22 +2,24 @@
 // finds survives a write-back and a second parse.
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "platform/profile_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto document = quillmar::ProfileDocument::parse(text);
-    const auto again = quillmar::ProfileDocument::parse(document->serialize());
-    for (const auto& section : document->sections()) {
+    const auto written = document->serialize();
+    const auto again = quillmar::ProfileDocument::parse(written.view());
+    for (std::size_t section = 0; section < document->sectionCount(); ++section) {
+        const std::string_view name = document->sectionName(section);
         // Lookups reach only the first section of a name.
-        if (!section.hasHeader || document->findSection(section.name) != &section) continue;
-        for (const auto& line : section.lines) {
-            if (!line.isEntry) continue;
-            const auto first = document->findValue(section.name, line.key);
+        if (!document->hasHeader(section) || document->findSection(name) != section) continue;
+        const auto entries = document->entries(section);
+        for (const auto& entry : entries.entries) {
+            const auto first = document->findValue(name, entry.key);
             if (!first) __builtin_trap();  // an entry of a first section must be found
-            if (again->findValue(section.name, line.key) != first) __builtin_trap();
+            if (again->findValue(name, entry.key) != first) __builtin_trap();
         }
     }
     document->findValue("MODULE_INDEX", "1");

@@ -1,14 +1,17 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace quillmar {
@@ -16,6 +19,16 @@ namespace {
 
 std::mutex g_faultMutex;
 std::function<int(const std::string&)> g_writeFault;
+std::atomic<std::uint64_t> g_filesWritten{0};
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+FileStamp stampOf(const struct stat& info) {
+    return FileStamp{
+        static_cast<std::uintmax_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(info.st_ino)};
+}
 
 std::string describe(const std::string& verb, const std::string& path, int error) {
     return "cannot " + verb + " " + path + ": " + std::strerror(error);
@@ -47,13 +60,98 @@ std::string linkTarget(const std::string& path) {
 
 }  // namespace
 
+FileBytes::FileBytes(std::size_t capacity) {
+    if (capacity == 0) return;
+    const std::size_t rounded =
+        capacity >= kHugePage ? (capacity + kHugePage - 1) / kHugePage * kHugePage : capacity;
+    void* block =
+        ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    if (rounded >= kHugePage) ::madvise(block, rounded, MADV_HUGEPAGE);
+    m_data = static_cast<char*>(block);
+    m_capacity = rounded;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+    if (this != &other) {
+        FileBytes old(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+void FileBytes::append(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (m_capacity - m_size < bytes.size()) {
+        FileBytes larger(std::max(m_capacity * 2, m_size + bytes.size()));
+        if (m_size > 0) std::memcpy(larger.data(), m_data, m_size);
+        larger.m_size = m_size;
+        *this = std::move(larger);
+    }
+    std::memcpy(m_data + m_size, bytes.data(), bytes.size());
+    m_size += bytes.size();
+}
+
+FileBytes::~FileBytes() {
+    if (m_data) ::munmap(m_data, m_capacity);
+}
+
 std::optional<FileStamp> statRegularFile(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return FileStamp{
-        static_cast<std::uintmax_t>(info.st_size),
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-        static_cast<std::uint64_t>(info.st_ino)};
+    return stampOf(info);
+}
+
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
+                                       std::optional<FileStamp>* stamp) {
+    if (stamp) stamp->reset();
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = describe("read", path, errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (error) *error = "cannot read " + path + ": not a regular file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (stamp) *stamp = stampOf(info);
+    // Room for the size the file said and a little more: a file that grows
+    // meanwhile moves to a larger block.
+    FileBytes bytes(static_cast<std::size_t>(info.st_size) + 4096);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.capacity()) {
+            FileBytes larger(bytes.capacity() * 2);
+            std::memcpy(larger.data(), bytes.data(), filled);
+            bytes = std::move(larger);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.capacity() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = describe("read", path, errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::uint64_t filesWrittenSoFar() {
+    return g_filesWritten.load();
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
@@ -118,8 +216,11 @@ std::string writeFileAtomic(const std::string& path, std::string_view bytes) {
     }
     // Keep the permissions of the file being replaced.
     if (::stat(path.c_str(), &existing) == 0) ::chmod(temporary.c_str(), existing.st_mode & 07777);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int renameError = errno;
+    const int renamed = ::rename(temporary.c_str(), target.c_str());
+    const int renameError = errno;
+    // Counted whatever the outcome: a cache must not trust what it had.
+    g_filesWritten.fetch_add(1);
+    if (renamed != 0) {
         ::unlink(temporary.c_str());
         return describe("write", path, renameError);
     }

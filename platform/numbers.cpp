@@ -96,58 +96,87 @@ std::string padLeft(std::string text, int width) {
 
 }  // namespace
 
-double parseDouble(std::string_view text) {
+std::size_t numberLength(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
-    const std::size_t start = i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const std::size_t numberStart = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
     while (i < text.size() && isDigit(text[i])) ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
         while (i < text.size() && isDigit(text[i])) ++i, ++digits;
     }
-    if (digits == 0) return 0.0;
-    std::size_t end = i;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    if (digits == 0) return 0;
+    const std::size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && isDigit(text[j])) {
             while (j < text.size() && isDigit(text[j])) ++j;
-            end = j;
+            return j;
         }
     }
-    (void)start;
+    return end;
+}
+
+namespace {
+
+// Whether a number form too far from 1 for a double is tiny (reads 0) rather
+// than huge (reads infinity): the power of ten of its first significant digit.
+bool isTiny(std::string_view number) {
+    long long scale = 0;
+    bool seenPoint = false, significant = false;
+    std::size_t i = 0;
+    for (; i < number.size() && !significant; ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            seenPoint = true;
+        } else if (isDigit(c)) {
+            if (c != '0') {
+                significant = true;
+                if (seenPoint) --scale;
+            } else if (seenPoint) {
+                --scale;
+            }
+        }
+    }
+    for (; i < number.size() && !seenPoint && isDigit(number[i]); ++i) ++scale;
+    const auto e = number.find_first_of("eE");
+    if (e != std::string_view::npos) {
+        long long exponent = 0;
+        std::size_t j = e + 1;
+        const bool negative = j < number.size() && number[j] == '-';
+        if (j < number.size() && (number[j] == '+' || number[j] == '-')) ++j;
+        for (; j < number.size() && exponent < 100000; ++j)
+            exponent = exponent * 10 + (number[j] - '0');
+        scale += negative ? -exponent : exponent;
+    }
+    return scale < 0;
+}
+
+}  // namespace
+
+double parseDouble(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    text.remove_prefix(i);
+    const std::size_t length = numberLength(text);
+    if (length == 0) return 0.0;
+    const bool negative = text[0] == '-';
+    const std::size_t sign = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    // The old runtime also takes d or D as the exponent letter.
+    std::string number(text.substr(sign, length - sign));
+    for (char& c : number) {
+        if (c == 'd' || c == 'D') c = 'e';
+    }
     double value = 0.0;
-    const char* first = text.data() + numberStart;
-    const char* last = text.data() + end;
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    const char* last = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-        // Like strtod: overflow gives infinity, underflow zero.
-        const auto e = std::string_view(first, last - first).find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && first[e + 1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        value = isTiny(number) ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (ec != std::errc() || ptr != last) {
         return 0.0;
     }
     return negative ? -value : value;
-}
-
-int parseLeadingInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > std::numeric_limits<int>::max()) {
-            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-        }
-    }
-    return static_cast<int>(negative ? -value : value);
 }
 
 std::string formatFixed(double value, int width, int precision) {

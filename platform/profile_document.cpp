@@ -1,41 +1,100 @@
 #include "platform/profile_document.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text_codec.h"
 
 namespace quillmar {
 namespace {
+
+constexpr std::uint32_t kNoLine = 0xFFFFFFFF;
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+constexpr std::size_t kLinesPerBlock = 1 << 16;
+// A section with more entries than this gets a key index of its own.
+constexpr std::size_t kKeyIndexThreshold = 24;
+// How many parsed small sections are kept: a selection reads two.
+constexpr std::size_t kRecentSections = 4;
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-struct CaseInsensitiveHash {
-    std::size_t operator()(std::string_view text) const noexcept {
-        std::size_t hash = 14695981039346656037ull;
-        for (char c : text) hash = (hash ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
-        return hash;
+// The first CR or LF in [p, end), or end; eight bytes at a time.
+const char* findLineBreak(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t lf = word ^ (kOnes * '\n');
+        const std::uint64_t cr = word ^ (kOnes * '\r');
+        // The lowest flagged byte of each test is exact.
+        const std::uint64_t found = ((lf - kOnes) & ~lf & kHighs) | ((cr - kOnes) & ~cr & kHighs);
+        if (found != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return p + (std::countr_zero(found) >> 3);
+            } else {
+                return p + (std::countl_zero(found) >> 3);
+            }
+        }
+        p += 8;
     }
-};
-struct CaseInsensitiveEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
-        return equalsIgnoreCase(a, b);
-    }
-};
-using NameMap =
-    std::unordered_map<std::string_view, std::size_t, CaseInsensitiveHash, CaseInsensitiveEqual>;
-
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    while (p < end && *p != '\n' && *p != '\r') ++p;
+    return p;
 }
 
-// Sections with fewer lines than this are searched line by line.
-constexpr std::size_t kKeyMapThreshold = 16;
+// Takes the next line off `text`: up to LF, CR LF or a lone CR.
+std::string_view takeLine(std::string_view& text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* lineEnd = findLineBreak(begin, end);
+    const char* next = lineEnd;
+    if (next < end) next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
+    text = std::string_view(next, static_cast<std::size_t>(end - next));
+    return {begin, static_cast<std::size_t>(lineEnd - begin)};
+}
+
+// The name of a header line ("[name]" after trimming, up to the last "]"), or
+// nullopt when the line is no header.
+std::optional<std::string_view> headerName(std::string_view line) {
+    std::size_t first = 0;
+    while (first < line.size() && isProfileBlank(line[first])) ++first;
+    if (first == line.size() || line[first] != '[') return std::nullopt;
+    const std::string_view content = trimProfileBlanks(line.substr(first));
+    const auto close = content.rfind(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return trimProfileBlanks(content.substr(1, close - 1));
+}
+
+// The entry of a line, or nullopt when the line holds no "=".
+std::optional<ProfileDocument::Entry> entryOf(std::string_view line) {
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    return ProfileDocument::Entry{trimProfileBlanks(line.substr(0, equals)),
+                                  trimProfileBlanks(line.substr(equals + 1))};
+}
 
 }  // namespace
+
+bool isProfileBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
+}
+
+std::string_view trimProfileBlanks(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && isProfileBlank(text[first])) ++first;
+    while (last > first && isProfileBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -45,174 +104,645 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Lookup tables, built on first use and dropped when a removal invalidates them.
-struct ProfileDocument::Index {
-    bool sectionsBuilt = false;
-    NameMap sections;                               // first section of each name
-    std::vector<std::unique_ptr<NameMap>> keyMaps;  // per section, for large ones
+std::uint32_t hashIgnoreCase(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(lower(c))) * 16777619u;
+    return hash;
+}
+
+// Names (of sections, or keys of one section) to the first id holding each,
+// letter case ignored. The names live elsewhere: `nameOf(id)` gives them.
+class ProfileDocument::NameIndex {
+public:
+    explicit NameIndex(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity * 3 < expected * 4) capacity *= 2;
+        m_slots.assign(capacity, Slot{0, kNone});
+    }
+
+    template <class NameOf>
+    std::uint32_t find(std::string_view name, std::uint32_t hash, NameOf nameOf) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = slotOf(hash);; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.id == kNone) return kNone;
+            if (slot.hash == hash && equalsIgnoreCase(nameOf(slot.id), name)) return slot.id;
+        }
+    }
+
+    // Adds `id` unless its name is already there (the first one wins).
+    template <class NameOf>
+    void insertFirst(std::uint32_t id, std::string_view name, std::uint32_t hash, NameOf nameOf) {
+        if ((m_used + 1) * 4 > m_slots.size() * 3) grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = slotOf(hash);; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.id == kNone) {
+                slot = Slot{hash, id};
+                ++m_used;
+                return;
+            }
+            if (slot.hash == hash && equalsIgnoreCase(nameOf(slot.id), name)) return;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t id;
+    };
+
+    std::size_t slotOf(std::uint32_t hash) const {
+        return static_cast<std::size_t>(hash * 2654435769u) & (m_slots.size() - 1);
+    }
+
+    void grow() {
+        std::vector<Slot> old(m_slots.size() * 2, Slot{0, kNone});
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.id == kNone) continue;
+            std::size_t i = slotOf(slot.hash);
+            while (m_slots[i].id != kNone) i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
 };
 
-ProfileDocument::ProfileDocument() : m_index(std::make_unique<Index>()) {}
-ProfileDocument::~ProfileDocument() = default;
-
-std::unique_ptr<ProfileDocument> ProfileDocument::parse(std::string text) {
-    auto document = std::make_unique<ProfileDocument>();
-    document->m_text = std::move(text);
-    std::string_view rest = document->m_text;
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-
-    auto& sections = document->m_sections;
-    while (!rest.empty()) {
-        const auto end = rest.find_first_of("\r\n");
-        const std::string_view line = rest.substr(0, end);
-        if (end == std::string_view::npos) {
-            rest = {};
-        } else {
-            const bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
-            rest.remove_prefix(end + (crlf ? 2 : 1));
+// Storage for header and written lines that never moves.
+class ProfileDocument::Arena {
+public:
+    std::string_view store(std::initializer_list<std::string_view> parts) {
+        std::size_t length = 0;
+        for (auto part : parts) length += part.size();
+        if (m_left < length) {
+            m_nextBlock = std::min<std::size_t>(m_nextBlock * 2, std::size_t{4} << 20);
+            const std::size_t size = std::max(m_nextBlock, length);
+            m_blocks.emplace_back(new char[size]);
+            m_next = m_blocks.back().get();
+            m_left = size;
         }
-
-        const std::string_view content = trimBlanks(line);
-        const auto close = content.rfind(']');
-        if (!content.empty() && content.front() == '[' && close != std::string_view::npos) {
-            Section section;
-            section.name = trimBlanks(content.substr(1, close - 1));
-            section.header = line;
-            section.hasHeader = true;
-            sections.push_back(std::move(section));
-            continue;
+        char* start = m_next;
+        for (auto part : parts) {
+            if (!part.empty()) std::memcpy(m_next, part.data(), part.size());
+            m_next += part.size();
         }
-        if (sections.empty()) sections.emplace_back();  // lines before the first header
-        Line entry{line, {}, {}, false};
-        if (const auto equals = line.find('='); equals != std::string_view::npos) {
-            entry.key = trimBlanks(line.substr(0, equals));
-            entry.value = trimBlanks(line.substr(equals + 1));
-            entry.isEntry = true;
-        }
-        sections.back().lines.push_back(entry);
+        m_left -= length;
+        m_used += length;
+        return {start, length};
     }
+
+    std::size_t used() const { return m_used; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_used = 0;
+    std::size_t m_nextBlock = 8 * 1024;
+};
+
+struct ProfileDocument::Line {
+    const char* text;
+    std::size_t length;
+    std::uint32_t keyHash;
+    std::uint32_t next;
+    bool isEntry;
+
+    std::string_view view() const { return {text, length}; }
+};
+
+struct ProfileDocument::Section {
+    const char* header = nullptr;  // the header line as read, kept in the arena; null for none
+    std::uint32_t headerLength = 0;
+    std::uint32_t nameOffset = 0;  // the trimmed name between "[" and the last "]"
+    std::uint32_t nameLength = 0;
+    std::uint32_t edit = kNone;   // its lines in the edit model, once written
+    std::uint64_t bodyBegin = 0;  // where the lines after the header lie in the
+    std::uint64_t bodyEnd = 0;    // text or the file, until written
+
+    bool hasHeader() const { return header != nullptr; }
+    bool edited() const { return edit != kNone; }
+    std::string_view headerText() const { return {header, headerLength}; }
+    std::string_view name() const {
+        return header ? std::string_view(header + nameOffset, nameLength) : std::string_view();
+    }
+};
+
+// The lines of a written section: a chain through the edit model's lines.
+struct ProfileDocument::EditedLines {
+    std::uint32_t first = kNoLine;
+    std::uint32_t last = kNoLine;
+    std::uint32_t count = 0;
+    std::unique_ptr<NameIndex> keys;  // for sections of many lines
+};
+
+// The entries of one section as read, split when first looked up.
+struct ProfileDocument::ParsedSection {
+    struct Slot {
+        std::uint32_t keyBegin, keyLength, valueBegin, valueLength, hash;
+    };
+    std::size_t section = static_cast<std::size_t>(-1);
+    std::vector<char> text;  // the section's lines when read from the file
+    std::string_view body;
+    std::vector<Slot> slots;
+    std::unique_ptr<NameIndex> keys;  // for sections of many entries
+
+    std::string_view key(std::uint32_t i) const {
+        return body.substr(slots[i].keyBegin, slots[i].keyLength);
+    }
+    std::string_view value(std::uint32_t i) const {
+        return body.substr(slots[i].valueBegin, slots[i].valueLength);
+    }
+
+    void parse(std::size_t index, std::string_view lines) {
+        section = index;
+        // Offsets are 32 bits: no section of a real file comes near that.
+        body = lines.substr(0, std::numeric_limits<std::uint32_t>::max());
+        slots.clear();
+        keys.reset();
+        const auto offset = [&](std::string_view part) {
+            return static_cast<std::uint32_t>(part.data() - body.data());
+        };
+        std::string_view rest = body;
+        while (!rest.empty()) {
+            if (const auto entry = entryOf(takeLine(rest))) {
+                slots.push_back(
+                    Slot{offset(entry->key), static_cast<std::uint32_t>(entry->key.size()),
+                         offset(entry->value), static_cast<std::uint32_t>(entry->value.size()),
+                         hashIgnoreCase(entry->key)});
+            }
+        }
+        if (slots.size() > kKeyIndexThreshold) {
+            keys = std::make_unique<NameIndex>(slots.size());
+            for (std::uint32_t i = 0; i < slots.size(); ++i) {
+                keys->insertFirst(i, key(i), slots[i].hash,
+                                  [&](std::uint32_t id) { return key(id); });
+            }
+        }
+    }
+
+    std::optional<std::string_view> find(std::string_view wanted, std::uint32_t hash) const {
+        if (keys) {
+            const auto id = keys->find(wanted, hash, [&](std::uint32_t i) { return key(i); });
+            if (id == kNone) return std::nullopt;
+            return value(id);
+        }
+        for (std::uint32_t i = 0; i < slots.size(); ++i) {
+            if (slots[i].hash == hash && equalsIgnoreCase(key(i), wanted)) return value(i);
+        }
+        return std::nullopt;
+    }
+};
+
+// Splits text into lines as it arrives and records the sections: their
+// headers and where their lines begin and end.
+class ProfileDocument::Scanner {
+public:
+    Scanner(ProfileDocument& document, std::uint64_t start)
+        : m_document(document), m_bodyBegin(start) {}
+
+    // Takes the whole lines of `text`, which starts at `offset` of the source;
+    // with `last`, the rest too. Returns how many bytes it took.
+    std::size_t feed(std::string_view text, std::uint64_t offset, bool last) {
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        const char* p = begin;
+        while (p < end) {
+            const char* lineEnd = findLineBreak(p, end);
+            // A line is whole at its break; a CR at the end may have its LF still to come.
+            if (!last && (lineEnd == end || (*lineEnd == '\r' && lineEnd + 1 == end))) break;
+            const char* next = lineEnd;
+            if (next < end) next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
+            const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+            const auto name = line.size() < kNone ? headerName(line) : std::nullopt;
+            if (name) {
+                addSection(line, *name, offset + static_cast<std::uint64_t>(p - begin),
+                           offset + static_cast<std::uint64_t>(next - begin));
+            } else if (m_document.m_sections.empty()) {
+                // Lines before the first header form a section without one.
+                m_document.m_sections.emplace_back();
+            }
+            p = next;
+        }
+        return static_cast<std::size_t>(p - begin);
+    }
+
+    void finish(std::uint64_t end) {
+        closeBody(end);
+        m_document.m_sourceSize = end;
+    }
+
+private:
+    void closeBody(std::uint64_t end) {
+        if (m_document.m_sections.empty()) return;
+        Section& last = m_document.m_sections.back();
+        last.bodyBegin = m_bodyBegin;
+        last.bodyEnd = std::max(end, m_bodyBegin);
+    }
+
+    void addSection(std::string_view line, std::string_view name, std::uint64_t lineBegin,
+                    std::uint64_t bodyBegin) {
+        closeBody(lineBegin);
+        Section section;
+        section.header = m_document.m_arena->store({line}).data();
+        section.headerLength = static_cast<std::uint32_t>(line.size());
+        section.nameOffset = static_cast<std::uint32_t>(name.data() - line.data());
+        section.nameLength = static_cast<std::uint32_t>(name.size());
+        m_document.m_sections.push_back(section);
+        m_bodyBegin = bodyBegin;
+    }
+
+    ProfileDocument& m_document;
+    std::uint64_t m_bodyBegin;
+};
+
+ProfileDocument::ProfileDocument() : m_arena(std::make_unique<Arena>()) {}
+
+ProfileDocument::~ProfileDocument() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::unique_ptr<ProfileDocument> ProfileDocument::parse(std::string_view bytes) {
+    FileBytes copy(bytes.size());
+    copy.append(bytes);
+    return parse(std::move(copy));
+}
+
+std::unique_ptr<ProfileDocument> ProfileDocument::parse(FileBytes bytes) {
+    const std::string_view view = bytes.view();
+    if (view.substr(0, 3) == "\xEF\xBB\xBF") {
+        return parseText(std::move(bytes), 3, Encoding::Utf8WithBom);
+    }
+    if (view.substr(0, 2) == "\xFF\xFE" || view.substr(0, 2) == "\xFE\xFF") {
+        const bool bigEndian = view[0] == '\xFE';
+        FileBytes text = utf16ToUtf8(view.substr(2), bigEndian);
+        return parseText(std::move(text), 0, bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le);
+    }
+    return parseText(std::move(bytes), 0, Encoding::Bytes);
+}
+
+std::unique_ptr<ProfileDocument> ProfileDocument::parseText(FileBytes bytes, std::size_t skip,
+                                                            Encoding encoding) {
+    auto document = std::make_unique<ProfileDocument>();
+    document->m_text = std::move(bytes);
+    document->m_encoding = encoding;
+    const std::string_view text = document->m_text.view();
+    document->m_sections.reserve(text.size() / 256 + 4);
+    Scanner scanner(*document, skip);
+    scanner.feed(text.substr(skip), skip, true);
+    scanner.finish(text.size());
     return document;
 }
 
-std::optional<std::size_t> ProfileDocument::findSectionIndex(std::string_view name) const {
-    Index& index = *m_index;
-    if (!index.sectionsBuilt) {
-        index.sections.clear();
-        index.sections.reserve(m_sections.size());
-        for (std::size_t i = 0; i < m_sections.size(); ++i) {
-            if (m_sections[i].hasHeader) index.sections.emplace(m_sections[i].name, i);
-        }
-        index.sectionsBuilt = true;
-    }
-    const auto found = index.sections.find(name);
-    if (found == index.sections.end()) return std::nullopt;
-    return found->second;
-}
-
-const ProfileDocument::Section* ProfileDocument::findSection(std::string_view name) const {
-    const auto index = findSectionIndex(name);
-    return index ? &m_sections[*index] : nullptr;
-}
-
-const ProfileDocument::Line* ProfileDocument::findLine(const Section& section,
-                                                       std::size_t sectionIndex,
-                                                       std::string_view key) const {
-    if (section.lines.size() < kKeyMapThreshold) {
-        for (const Line& line : section.lines) {
-            if (line.isEntry && equalsIgnoreCase(line.key, key)) return &line;
-        }
+std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, std::string* error,
+                                                       std::optional<FileStamp>* stamp) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const auto fail = [&](std::string reason) -> std::unique_ptr<ProfileDocument> {
+        if (error) *error = "cannot read " + path + ": " + std::move(reason);
+        if (fd >= 0) ::close(fd);
         return nullptr;
+    };
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return fail("not a regular file");
+    if (stamp) {
+        *stamp = FileStamp{
+            static_cast<std::uintmax_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(info.st_ino)};
     }
-    auto& keyMaps = m_index->keyMaps;
-    if (keyMaps.size() <= sectionIndex) keyMaps.resize(sectionIndex + 1);
-    auto& map = keyMaps[sectionIndex];
-    if (!map) {
-        map = std::make_unique<NameMap>();
-        map->reserve(section.lines.size());
-        for (std::size_t i = 0; i < section.lines.size(); ++i) {
-            if (section.lines[i].isEntry) map->emplace(section.lines[i].key, i);
+    char mark[3] = {};
+    const ssize_t marked = ::pread(fd, mark, sizeof mark, 0);
+    const std::string_view start(mark, marked > 0 ? static_cast<std::size_t>(marked) : 0);
+    if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF") {
+        // UTF-16 is turned into UTF-8 as a whole, in memory.
+        ::close(fd);
+        auto bytes = readFileBytes(path, error);
+        return bytes ? parse(std::move(*bytes)) : nullptr;
+    }
+
+    auto document = std::make_unique<ProfileDocument>();
+    const std::uint64_t skip = start == "\xEF\xBB\xBF" ? 3 : 0;
+    document->m_encoding = skip ? Encoding::Utf8WithBom : Encoding::Bytes;
+    document->m_sections.reserve(static_cast<std::size_t>(info.st_size) / 256 + 4);
+    Scanner scanner(*document, skip);
+    // Chunks into one reused block; a line longer than the block grows it.
+    FileBytes chunk(std::size_t{1} << 20);
+    std::uint64_t offset = skip;  // of the chunk's first byte in the file
+    std::size_t held = 0;         // bytes of an unfinished line kept from the last read
+    for (;;) {
+        if (held == chunk.capacity()) {
+            FileBytes larger(chunk.capacity() * 2);
+            larger.append(std::string_view(chunk.data(), held));
+            chunk = std::move(larger);
+        }
+        const ssize_t got = ::pread(fd, chunk.data() + held, chunk.capacity() - held,
+                                    static_cast<off_t>(offset + held));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(std::strerror(errno));
+        const std::size_t filled = held + static_cast<std::size_t>(got);
+        const bool last = got == 0;
+        const std::size_t taken =
+            scanner.feed(std::string_view(chunk.data(), filled), offset, last);
+        if (last) {
+            scanner.finish(offset + filled);
+            break;
+        }
+        held = filled - taken;
+        if (held > 0 && taken > 0) std::memmove(chunk.data(), chunk.data() + taken, held);
+        offset += taken;
+    }
+    document->m_fd = fd;
+    return document;
+}
+
+void ProfileDocument::makeResident() const {
+    if (m_fd < 0) return;
+    FileBytes text(static_cast<std::size_t>(m_sourceSize));
+    std::size_t filled = 0;
+    while (filled < m_sourceSize) {
+        const ssize_t got =
+            ::pread(m_fd, text.data() + filled, static_cast<std::size_t>(m_sourceSize) - filled,
+                    static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // a file that shrank ends early
+        filled += static_cast<std::size_t>(got);
+    }
+    text.resize(filled);
+    m_text = std::move(text);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+std::string_view ProfileDocument::bodyText(const Section& section,
+                                           std::vector<char>& scratch) const {
+    const std::uint64_t length = section.bodyEnd - section.bodyBegin;
+    if (m_fd < 0) {
+        const std::string_view text = m_text.view();
+        if (section.bodyBegin >= text.size()) return {};
+        return text.substr(static_cast<std::size_t>(section.bodyBegin),
+                           static_cast<std::size_t>(length));
+    }
+    scratch.resize(static_cast<std::size_t>(length));
+    std::size_t filled = 0;
+    while (filled < length) {
+        const ssize_t got =
+            ::pread(m_fd, scratch.data() + filled, static_cast<std::size_t>(length) - filled,
+                    static_cast<off_t>(section.bodyBegin + filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // a file that shrank ends early
+        filled += static_cast<std::size_t>(got);
+    }
+    return {scratch.data(), filled};
+}
+
+std::string_view ProfileDocument::parsedText() const {
+    makeResident();
+    return m_text.view();
+}
+
+std::size_t ProfileDocument::sectionCount() const {
+    return m_sections.size();
+}
+
+std::string_view ProfileDocument::sectionName(std::size_t section) const {
+    return m_sections[section].name();
+}
+
+bool ProfileDocument::hasHeader(std::size_t section) const {
+    return m_sections[section].hasHeader();
+}
+
+void ProfileDocument::rebuildSectionIndex() const {
+    m_sectionIndex = std::make_unique<NameIndex>(m_sections.size());
+    for (std::uint32_t i = 0; i < m_sections.size(); ++i) {
+        if (!m_sections[i].hasHeader()) continue;
+        const std::string_view name = m_sections[i].name();
+        m_sectionIndex->insertFirst(i, name, hashIgnoreCase(name),
+                                    [&](std::uint32_t id) { return m_sections[id].name(); });
+    }
+}
+
+std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
+    if (!m_sectionIndex) rebuildSectionIndex();
+    name = trimProfileBlanks(name);
+    const auto id = m_sectionIndex->find(name, hashIgnoreCase(name),
+                                         [&](std::uint32_t i) { return m_sections[i].name(); });
+    if (id == kNone) return std::nullopt;
+    return id;
+}
+
+const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t section) const {
+    for (const auto& recent : m_recent) {
+        if (recent->section == section) return *recent;
+    }
+    if (m_recent.size() < kRecentSections) {
+        m_recent.push_back(std::make_unique<ParsedSection>());
+        m_nextRecent = m_recent.size() - 1;
+    }
+    ParsedSection& slot = *m_recent[m_nextRecent];
+    m_nextRecent = (m_nextRecent + 1) % kRecentSections;
+    slot.parse(section, bodyText(m_sections[section], slot.text));
+    return slot;
+}
+
+ProfileDocument::Line& ProfileDocument::line(std::uint32_t index) {
+    return m_lineBlocks[index / kLinesPerBlock][index % kLinesPerBlock];
+}
+
+const ProfileDocument::Line& ProfileDocument::line(std::uint32_t index) const {
+    return m_lineBlocks[index / kLinesPerBlock][index % kLinesPerBlock];
+}
+
+std::string_view ProfileDocument::lineKey(std::uint32_t index) const {
+    return entryOf(line(index).view())->key;
+}
+
+std::uint32_t ProfileDocument::findLine(const EditedLines& lines, std::string_view key,
+                                        std::uint32_t keyHash) const {
+    const auto keyOf = [&](std::uint32_t i) { return lineKey(i); };
+    if (lines.keys) return lines.keys->find(key, keyHash, keyOf);
+    for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
+        const Line& candidate = line(i);
+        if (candidate.isEntry && candidate.keyHash == keyHash && equalsIgnoreCase(keyOf(i), key)) {
+            return i;
         }
     }
-    const auto found = map->find(key);
-    return found == map->end() ? nullptr : &section.lines[found->second];
+    return kNoLine;
 }
 
 std::optional<std::string_view> ProfileDocument::findValue(std::string_view section,
                                                            std::string_view key) const {
-    const auto index = findSectionIndex(section);
+    const auto index = findSection(section);
     if (!index) return std::nullopt;
-    const Line* line = findLine(m_sections[*index], *index, key);
-    if (!line) return std::nullopt;
-    return line->value;
-}
-
-std::string_view ProfileDocument::store(std::initializer_list<std::string_view> parts) {
-    std::size_t length = 0;
-    for (auto part : parts) length += part.size();
-    // Lines go into large chunks: one allocation per many written entries.
-    constexpr std::size_t kChunk = 64 * 1024;
-    if (m_chunks.empty() || m_chunkSize - m_chunkUsed < length) {
-        m_chunkSize = std::max(kChunk, length);
-        m_chunks.push_back(std::make_unique<char[]>(m_chunkSize));
-        m_chunkUsed = 0;
+    key = trimProfileBlanks(key);
+    const std::uint32_t hash = hashIgnoreCase(key);
+    const Section& found = m_sections[*index];
+    if (found.edited()) {
+        const std::uint32_t i = findLine(m_edits[found.edit], key, hash);
+        if (i == kNoLine) return std::nullopt;
+        return entryOf(line(i).view())->value;
     }
-    char* start = m_chunks.back().get() + m_chunkUsed;
-    char* out = start;
-    for (auto part : parts) out = std::copy(part.begin(), part.end(), out);
-    m_chunkUsed += length;
-    return {start, length};
+    return parsedSection(*index).find(key, hash);
 }
 
-ProfileDocument::Section& ProfileDocument::sectionFor(std::string_view name) {
-    if (const auto index = findSectionIndex(name)) return m_sections[*index];
+ProfileDocument::SectionEntries ProfileDocument::entries(std::size_t section) const {
+    SectionEntries found;
+    const Section& s = m_sections[section];
+    if (s.edited()) {
+        for (std::uint32_t i = m_edits[s.edit].first; i != kNoLine; i = line(i).next) {
+            if (const auto entry = entryOf(line(i).view())) found.entries.push_back(*entry);
+        }
+        return found;
+    }
+    std::string_view body = bodyText(s, found.text);
+    while (!body.empty()) {
+        if (const auto entry = entryOf(takeLine(body))) found.entries.push_back(*entry);
+    }
+    return found;
+}
+
+std::uint32_t ProfileDocument::addLine(std::string_view text, bool isEntry, std::uint32_t keyHash) {
+    if (m_lineCount % kLinesPerBlock == 0) {
+        m_lineBlocks.emplace_back(new Line[kLinesPerBlock]);
+    }
+    const std::uint32_t index = m_lineCount++;
+    line(index) = Line{text.data(), text.size(), keyHash, kNoLine, isEntry};
+    return index;
+}
+
+void ProfileDocument::appendLine(EditedLines& lines, std::uint32_t index) {
+    if (lines.last == kNoLine) {
+        lines.first = index;
+    } else {
+        line(lines.last).next = index;
+    }
+    lines.last = index;
+    ++lines.count;
+    const auto keyOf = [&](std::uint32_t i) { return lineKey(i); };
+    if (!lines.keys && lines.count > kKeyIndexThreshold) {
+        lines.keys = std::make_unique<NameIndex>(lines.count * 2);
+        for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
+            if (line(i).isEntry) lines.keys->insertFirst(i, keyOf(i), line(i).keyHash, keyOf);
+        }
+    } else if (lines.keys && line(index).isEntry) {
+        lines.keys->insertFirst(index, keyOf(index), line(index).keyHash, keyOf);
+    }
+}
+
+ProfileDocument::EditedLines& ProfileDocument::editedLines(Section& section) {
+    if (section.edited()) return m_edits[section.edit];
+    const std::size_t index = static_cast<std::size_t>(&section - m_sections.data());
+    for (auto& recent : m_recent) {
+        if (recent->section == index) recent->section = static_cast<std::size_t>(-1);
+    }
+    std::vector<char> scratch;
+    std::string_view body = bodyText(section, scratch);
+    // Lines read from the file need a home of their own.
+    if (!scratch.empty()) body = m_arena->store({body});
+    section.edit = static_cast<std::uint32_t>(m_edits.size());
+    section.bodyBegin = section.bodyEnd = 0;
+    EditedLines& lines = m_edits.emplace_back();
+    while (!body.empty()) {
+        const std::string_view raw = takeLine(body);
+        const auto entry = entryOf(raw);
+        appendLine(lines, addLine(raw, entry.has_value(), entry ? hashIgnoreCase(entry->key) : 0));
+    }
+    return lines;
+}
+
+ProfileDocument::Section& ProfileDocument::sectionForWriting(std::string_view name) {
+    if (const auto index = findSection(name)) return m_sections[*index];
+    const std::string_view header = m_arena->store({"[", name, "]"});
+    const std::string_view trimmed = trimProfileBlanks(header.substr(1, name.size()));
     Section section;
-    section.header = store({"[", name, "]"});
-    section.name = section.header.substr(1, name.size());
-    section.hasHeader = true;
-    m_sections.push_back(std::move(section));
-    m_index->sections.emplace(m_sections.back().name, m_sections.size() - 1);
+    section.header = header.data();
+    section.headerLength = static_cast<std::uint32_t>(header.size());
+    section.nameOffset = static_cast<std::uint32_t>(trimmed.data() - header.data());
+    section.nameLength = static_cast<std::uint32_t>(trimmed.size());
+    m_sections.push_back(section);
+    const auto id = static_cast<std::uint32_t>(m_sections.size() - 1);
+    m_sectionIndex->insertFirst(id, trimmed, hashIgnoreCase(trimmed),
+                                [&](std::uint32_t i) { return m_sections[i].name(); });
     return m_sections.back();
 }
 
 void ProfileDocument::setValue(std::string_view section, std::string_view key,
                                std::string_view value) {
-    Section& target = sectionFor(section);
-    const std::size_t sectionIndex = static_cast<std::size_t>(&target - m_sections.data());
-    const std::string_view raw = store({key, "=", value});
-    Line line{raw, trimBlanks(raw.substr(0, key.size())), trimBlanks(raw.substr(key.size() + 1)),
-              true};
-    if (const Line* existing = findLine(target, sectionIndex, key)) {
-        target.lines[static_cast<std::size_t>(existing - target.lines.data())] = line;
+    EditedLines& lines = editedLines(sectionForWriting(section));
+    const std::string_view text = m_arena->store({key, "=", value});
+    const std::string_view trimmedKey = trimProfileBlanks(key);
+    const std::uint32_t hash = hashIgnoreCase(trimmedKey);
+    if (const std::uint32_t existing = findLine(lines, trimmedKey, hash); existing != kNoLine) {
+        line(existing).text = text.data();
+        line(existing).length = text.size();
         return;
     }
-    target.lines.push_back(line);
-    auto& keyMaps = m_index->keyMaps;
-    if (sectionIndex < keyMaps.size() && keyMaps[sectionIndex]) {
-        keyMaps[sectionIndex]->emplace(line.key, target.lines.size() - 1);
-    }
+    appendLine(lines, addLine(text, true, hash));
 }
 
 void ProfileDocument::removeKey(std::string_view section, std::string_view key) {
-    const auto index = findSectionIndex(section);
+    const auto index = findSection(section);
     if (!index) return;
-    auto& lines = m_sections[*index].lines;
-    std::erase_if(
-        lines, [&](const Line& line) { return line.isEntry && equalsIgnoreCase(line.key, key); });
-    m_index = std::make_unique<Index>();
+    EditedLines& lines = editedLines(m_sections[*index]);
+    key = trimProfileBlanks(key);
+    const std::uint32_t hash = hashIgnoreCase(key);
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
+        const Line& candidate = line(i);
+        const bool removed =
+            candidate.isEntry && candidate.keyHash == hash && equalsIgnoreCase(lineKey(i), key);
+        if (!removed) kept.push_back(i);
+    }
+    lines = EditedLines{};
+    for (const std::uint32_t i : kept) {
+        line(i).next = kNoLine;
+        appendLine(lines, i);
+    }
 }
 
 void ProfileDocument::removeSection(std::string_view section) {
+    section = trimProfileBlanks(section);
     std::erase_if(m_sections, [&](const Section& candidate) {
-        return candidate.hasHeader && equalsIgnoreCase(candidate.name, section);
+        return candidate.hasHeader() && equalsIgnoreCase(candidate.name(), section);
     });
-    m_index = std::make_unique<Index>();
+    m_sectionIndex.reset();
+    m_recent.clear();
+    m_nextRecent = 0;
 }
 
-std::string ProfileDocument::serialize() const {
-    std::string text;
+FileBytes ProfileDocument::serialize() const {
+    makeResident();
+    // Every line end may grow from one byte to two: twice the text is room
+    // enough, and pages never written are never touched.
+    FileBytes text(2 * (m_text.size() + m_arena->used() + 2 * m_lineCount) + 8);
+    if (m_encoding == Encoding::Utf8WithBom) text.append("\xEF\xBB\xBF");
+    const auto appendLine = [&](std::string_view line) {
+        text.append(line);
+        text.append("\r\n");
+    };
     for (const Section& section : m_sections) {
-        if (section.hasHeader) text.append(section.header).append("\r\n");
-        for (const Line& line : section.lines) text.append(line.raw).append("\r\n");
+        if (section.hasHeader()) appendLine(section.headerText());
+        if (section.edited()) {
+            for (std::uint32_t i = m_edits[section.edit].first; i != kNoLine; i = line(i).next) {
+                appendLine(line(i).view());
+            }
+            continue;
+        }
+        std::vector<char> unused;
+        std::string_view body = bodyText(section, unused);
+        while (!body.empty()) appendLine(takeLine(body));
+    }
+    if (m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be) {
+        const std::string units = utf8ToUtf16(text.view(), m_encoding == Encoding::Utf16Be);
+        FileBytes encoded(units.size());
+        encoded.append(units);
+        return encoded;
     }
     return text;
 }

@@ -315,7 +315,7 @@ void CquillmarDlg::OnSelchangeCardList() {
     const std::string name = m_owner.cardList.at(nIndex).name;
 
     FieldSources sources;
-    LoadMergedCard(m_owner.m_strDataFile, name, m_owner.m_record, &sources);
+    LoadMergedCard(m_owner.profile, m_owner.m_strDataFile, name, m_owner.m_record, &sources);
     const DetailTexts texts = formatDetailTexts(name, m_owner.m_record);
     for (const DetailText& field : texts.fields) {
         setEditText(m_client->findChild<QLineEdit*>(idName(field.controlId)), field.text);

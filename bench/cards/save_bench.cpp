@@ -11,7 +11,6 @@
 #include "cards/card_database_reader.h"
 #include "cards/card_database_writer.h"
 #include "cards/card_table.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -35,9 +34,9 @@ quillmar::CardListOwner& cardsWithRecords(int cards) {
             quillmar::CardEntry& entry = owner->cardList.at(i);
             entry.record = std::make_unique<CCardRecord>();
             ResetRecord(*entry.record);
-            quillmar::LoadCardSection(source, entry.name, *entry.record);
+            quillmar::LoadCardSection(owner->profile, source, entry.name, *entry.record);
         }
-        quillmar::profile::dropCache();
+        owner->profile.forgetParses();
         fs::remove(source);
     }
     return *owner;
@@ -62,7 +61,7 @@ void BM_SaveCardDatabase(benchmark::State& state) {
         if (!result.ok) state.SkipWithError(result.error.c_str());
     }
     state.SetItemsProcessed(state.iterations() * owner.cardList.size());
-    quillmar::profile::dropCache();
+    owner.profile.forgetParses();
     fs::remove(target);
     fs::remove(quillmar::intermediatePath(target));
 }

@@ -19,7 +19,6 @@
 
 #include "bench_support/card_database_generator.h"
 #include "cards/card_database_reader.h"
-#include "platform/profile.h"
 #include "resources/templates.h"
 #include "ui/card_list_model.h"
 #include "ui/quillmar_dlg.h"
@@ -50,7 +49,6 @@ std::string databasePath(int cards) {
 // The core alone: a cold index load into a plain owner.
 double loadCardIndexOnce(const std::string& path) {
     const auto start = Clock::now();
-    quillmar::profile::dropCache();
     quillmar::CardListOwner owner;
     quillmar::LoadCardIndex(owner, path);
     benchmark::DoNotOptimize(owner.cardList.size());
@@ -75,7 +73,7 @@ struct CardListView {
     // Loads (cold), lists, lays out and paints the visible entries.
     double listOnce(const std::string& path) {
         const auto start = Clock::now();
-        quillmar::profile::dropCache();
+        owner.profile.forgetParses();
         model.beginChange();
         quillmar::LoadCardIndex(owner, path);
         model.endChange();
@@ -146,7 +144,6 @@ public:
 void BM_SelectCard(benchmark::State& state) {
     const int cards = static_cast<int>(state.range(0));
     setenv("IVI_STANDARD_ROOT_DIR", iviRoot(cards).c_str(), 1);
-    quillmar::profile::dropCache();
     EightChannelDriver driver;
     quillmar::ui::CquillmarDlg dialog(driver);
     dialog.show();

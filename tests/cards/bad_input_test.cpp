@@ -25,7 +25,7 @@
 #include "cards/card_table.h"
 #include "cards/detail_texts.h"
 #include "platform/file_io.h"
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -53,9 +53,10 @@ Names listing(const fs::path& directory) {
 }
 
 // The text the details view shows under `label` for `card` of `file`.
-std::string shownText(const std::string& file, const std::string& card, const std::string& label) {
+std::string shownText(ProfileStore& profile, const std::string& file, const std::string& card,
+                      const std::string& label) {
     CCardRecord record;
-    LoadMergedCard(file, card, record);
+    LoadMergedCard(profile, file, card, record);
     const DetailTexts texts = formatDetailTexts(card, record);
     for (const DetailField& field : kDetailFieldsInTabOrder) {
         if (field.label == label) return texts.text(field.controlId);
@@ -73,14 +74,10 @@ Names describe(const std::vector<CheckFinding>& findings) {
     return out;
 }
 
-// Each test starts and ends with an empty profile cache and no write fault.
+// Each test ends with no write fault.
 class BadInputCore : public ::testing::Test {
 protected:
-    void SetUp() override { profile::dropCache(); }
-    void TearDown() override {
-        setWriteFaultForTesting(nullptr);
-        profile::dropCache();
-    }
+    void TearDown() override { setWriteFaultForTesting(nullptr); }
 };
 
 // --- the table of bad databases -----------------------------------------------
@@ -88,7 +85,6 @@ protected:
 TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
     for (const bad::BadDatabase& row : bad::badDatabases()) {
         SCOPED_TRACE(row.name);
-        profile::dropCache();
         TempDir dir;
         const std::string bytes = row.bytes();
         const std::string file = dir.write("cards.ini", bytes);
@@ -100,10 +96,10 @@ TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
 
         for (const auto& shown : row.shown) {
             SCOPED_TRACE(shown.card.substr(0, 40) + " " + shown.label);
-            EXPECT_EQ(shownText(file, shown.card, shown.label), shown.text);
+            EXPECT_EQ(shownText(owner.profile, file, shown.card, shown.label), shown.text);
         }
 
-        const auto findings = describe(checkCardDatabase(file));
+        const auto findings = describe(checkCardDatabase(owner.profile, file));
         if (row.findings) {
             EXPECT_EQ(findings, *row.findings);
         }
@@ -130,7 +126,7 @@ TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
         for (int i = 0; i < owner.cardList.size(); ++i) {
             auto record = std::make_unique<CCardRecord>();
             ResetRecord(*record);
-            LoadCardSection(file, owner.cardList.at(i).name, *record);
+            LoadCardSection(owner.profile, file, owner.cardList.at(i).name, *record);
             owner.cardList.at(i).record = std::move(record);
         }
         const SaveResult saved = SaveCardDatabase(owner, dir.file("out.ini"));
@@ -155,7 +151,6 @@ TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
 TEST_F(BadInputCore, TablesThroughReaderAndWriters) {
     for (const bad::BadTable& table : bad::badTables()) {
         SCOPED_TRACE(table.name);
-        profile::dropCache();
         TempDir dir;
         // The rows come in file order, which is also list order.
         CardListOwner owner;
@@ -237,7 +232,6 @@ TEST_F(BadInputCore, DirectoryFifoOrDeviceWhereAFileIsExpected) {
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        profile::dropCache();
         TempDir dir;
         const std::string path = kind.make(dir);
         const auto typeBefore = fs::status(path).type();
@@ -247,19 +241,19 @@ TEST_F(BadInputCore, DirectoryFifoOrDeviceWhereAFileIsExpected) {
         EXPECT_EQ(owner.cardList.size(), 0);
         CCardRecord record, unset;
         ResetRecord(unset);
-        LoadMergedCard(path, "40-1", record);
+        LoadMergedCard(owner.profile, path, "40-1", record);
         EXPECT_EQ(record, unset);
         LoadCardTable(owner, path);
         EXPECT_EQ(owner.cardList.size(), 0);
-        EXPECT_EQ(checkCardDatabase(path).size(), 0u);
-        ASSERT_TRUE(ReformatProfileFile(path, dir.file("out.ini")).ok);
+        EXPECT_EQ(checkCardDatabase(owner.profile, path).size(), 0u);
+        ASSERT_TRUE(ReformatProfileFile(owner.profile, path, dir.file("out.ini")).ok);
         EXPECT_EQ(readBytes(dir.file("out.ini")), "\r\n");
 
         if (kind.writable) {
             const std::string refused = "cannot write " + path + ": not a regular file";
             owner.cardList.add("40-1", std::make_unique<CCardRecord>(unset));
             EXPECT_EQ(SaveCardTable(owner.cardList, path).error, refused);
-            EXPECT_EQ(ReformatProfileFile(dir.file("out.ini"), path).error, refused);
+            EXPECT_EQ(ReformatProfileFile(owner.profile, dir.file("out.ini"), path).error, refused);
             EXPECT_EQ(SaveCardDatabase(owner, path).error, refused);
             // The intermediate file beside it is the writer's own.
             EXPECT_EQ(listing(dir.path()), (Names{"obj.ini", "obj.inix", "out.ini"}));
@@ -325,16 +319,15 @@ TEST_F(BadInputCore, DatabaseThatChangesBetweenIndexLoadAndSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        profile::dropCache();
         TempDir dir;
         const std::string file = dir.write("cards.ini", before);
         CardListOwner owner;
         LoadCardIndex(owner, file);
         ASSERT_EQ(names(owner.cardList), Names{"40-1"});
-        ASSERT_EQ(shownText(file, "40-1", "Bandwidth"), "1.0 MHz");
+        ASSERT_EQ(shownText(owner.profile, file, "40-1", "Bandwidth"), "1.0 MHz");
 
         c.change(file);
-        EXPECT_EQ(shownText(file, "40-1", "Bandwidth"), c.bandwidth);
+        EXPECT_EQ(shownText(owner.profile, file, "40-1", "Bandwidth"), c.bandwidth);
         LoadCardIndex(owner, file);
         EXPECT_EQ(names(owner.cardList), c.listed);
     }
@@ -372,14 +365,13 @@ TEST_F(BadInputCore, MillionTinySections) {
     const std::string bytes = tinySections(count);
     const std::string file = dir.write("million.ini", bytes);
 
-    const auto parsesBefore = profile::parseCount();
     CardListOwner owner;
     LoadCardIndex(owner, file);
     EXPECT_EQ(names(owner.cardList), Names{"40-0"});
-    EXPECT_EQ(shownText(file, "40-0", "Bandwidth"), "1.0 MHz");
-    EXPECT_EQ(shownText(file, last, "Bandwidth"), "");
-    const auto findings = checkCardDatabase(file);
-    EXPECT_EQ(profile::parseCount() - parsesBefore, 1u);
+    EXPECT_EQ(shownText(owner.profile, file, "40-0", "Bandwidth"), "1.0 MHz");
+    EXPECT_EQ(shownText(owner.profile, file, last, "Bandwidth"), "");
+    const auto findings = checkCardDatabase(owner.profile, file);
+    EXPECT_EQ(owner.profile.parseCount(), 1u);
     ASSERT_EQ(findings.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(findings.front().subject, "0");
     EXPECT_EQ(findings.back().subject, last);
@@ -444,7 +436,6 @@ TEST_F(BadInputCore, FailedSaveKeepsThePreviousTargetAndTheNextSaveWorks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        profile::dropCache();
         TempDir reference;
         ASSERT_TRUE(save(c.database, reference.file("cards")).ok);
         const std::string good = withoutDate(readBytes(reference.file("cards")));

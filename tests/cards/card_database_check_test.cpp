@@ -1,11 +1,18 @@
 #include "cards/card_database_check.h"
 
+#include "platform/profile_store.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace quillmar {
 namespace {
+
+std::vector<CheckFinding> checkWith(const std::string& file) {
+    ProfileStore profile;
+    return checkCardDatabase(profile, file);
+}
 
 using Severity = CheckFinding::Severity;
 
@@ -19,7 +26,7 @@ std::vector<std::string> describe(const std::vector<CheckFinding>& findings) {
 
 // Each finding the check knows, from one fixture; the clean card yields none.
 TEST(CheckCardDatabase, FindsEveryKindOfFault) {
-    const auto findings = describe(checkCardDatabase(QUILLMAR_TEST_DATA_DIR "/check_cards.ini"));
+    const auto findings = describe(checkWith(QUILLMAR_TEST_DATA_DIR "/check_cards.ini"));
     const std::vector<std::string> expected = {
         "40-CLEAN W duplicate-section",   "MODULE_INDEX E index-gap",
         "40-clean E listed-twice",        "40-NOSECTION E no-section",
@@ -41,7 +48,7 @@ TEST(CheckCardDatabase, FindsEveryKindOfFault) {
 }
 
 TEST(CheckCardDatabase, MessagesNameWhatTheReaderDoes) {
-    const auto findings = checkCardDatabase(QUILLMAR_TEST_DATA_DIR "/check_cards.ini");
+    const auto findings = checkWith(QUILLMAR_TEST_DATA_DIR "/check_cards.ini");
     const auto message = [&](std::string_view code) {
         return std::find_if(findings.begin(), findings.end(),
                             [&](const auto& f) { return f.code == code; })
@@ -57,8 +64,7 @@ TEST(CheckCardDatabase, MessagesNameWhatTheReaderDoes) {
 
 // The bundled sample holds three deliberate faults, and nothing else.
 TEST(CheckCardDatabase, FindsTheSamplesDeliberateFaultsOnly) {
-    const auto findings =
-        describe(checkCardDatabase(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini"));
+    const auto findings = describe(checkWith(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini"));
     const std::vector<std::string> expected = {
         "65-210-001 E no-section",
         "41-120-105 E same-as-missing",
@@ -68,7 +74,7 @@ TEST(CheckCardDatabase, FindsTheSamplesDeliberateFaultsOnly) {
 }
 
 TEST(CheckCardDatabase, MissingFileHasNoFindings) {
-    EXPECT_TRUE(checkCardDatabase("/no/such/database.ini").empty());
+    EXPECT_TRUE(checkWith("/no/such/database.ini").empty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 #include "platform/registry.h"
 #include "temp_dir.h"
 
@@ -14,7 +14,8 @@ const std::string kFixture = QUILLMAR_TEST_DATA_DIR "/reader_cards.ini";
 CCardRecord merged(const std::string& name, FieldSources* sources = nullptr) {
     CCardRecord record;
     record.config = "left over from the last card";
-    LoadMergedCard(kFixture, name, record, sources);
+    ProfileStore profile;
+    LoadMergedCard(profile, kFixture, name, record, sources);
     return record;
 }
 
@@ -55,7 +56,8 @@ TEST(LoadMergedCard, MissingSectionsAndNonNumbers) {
     EXPECT_EQ(abc.maxAcVoltage, 12);
     EXPECT_EQ(abc.characteristicImpedance, 50);
     CCardRecord none;
-    LoadMergedCard("/no/such/file.ini", "40-A", none);
+    ProfileStore profile;
+    LoadMergedCard(profile, "/no/such/file.ini", "40-A", none);
     EXPECT_EQ(none, CCardRecord{});
 }
 
@@ -109,7 +111,7 @@ TEST(LoadCardIndex, SelectionSeesTheFileAsItIsNow) {
     LoadCardIndex(owner, file);
     dir.write("db.ini", "[MODULE_INDEX]\n1=40-1\n[40-1]\nwire_mode=4\nconfig=new\n");
     CCardRecord record;
-    LoadMergedCard(owner.m_strDataFile, "40-1", record);
+    LoadMergedCard(owner.profile, owner.m_strDataFile, "40-1", record);
     EXPECT_EQ(record.wireMode, 4);
     EXPECT_EQ(record.config, "new");
 }

@@ -18,7 +18,7 @@
 #include "cards/card_database_reader.h"
 #include "cards/card_table.h"
 #include "platform/file_io.h"
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 
 namespace quillmar {
 namespace {
@@ -41,11 +41,9 @@ protected:
                                          "-" + info->name() + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        profile::dropCache();
     }
     void TearDown() override {
         setWriteFaultForTesting(nullptr);
-        profile::dropCache();
         fs::remove_all(m_dir);
     }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
@@ -124,11 +122,10 @@ TEST_F(DatabaseWriterTest, IntermediateFileStaysAndReadsLikeTheTarget) {
     EXPECT_NE(intermediate.find("[MODULE_INDEX]\r\n1=40-110-021\r\n"), std::string::npos);
     EXPECT_EQ(intermediate.find("\r\n\r\n"), std::string::npos);  // no empty line
 
-    profile::dropCache();
     CCardRecord fromIntermediate;
     CCardRecord fromTarget;
-    LoadMergedCard(path("cards.inix"), "40-110-022", fromIntermediate);
-    LoadMergedCard(path("cards.ini"), "40-110-022", fromTarget);
+    LoadMergedCard(owner.profile, path("cards.inix"), "40-110-022", fromIntermediate);
+    LoadMergedCard(owner.profile, path("cards.ini"), "40-110-022", fromTarget);
     EXPECT_EQ(fromIntermediate, fromTarget);
 }
 
@@ -218,14 +215,13 @@ TEST_F(DatabaseWriterTest, TableToDatabaseToReader) {
     ASSERT_EQ(table.cardList.size(), 3);
     ASSERT_TRUE(SaveCardDatabase(table, path("cards.ini")).ok);
 
-    profile::dropCache();
     CardListOwner reader;
     LoadCardIndex(reader, path("cards.ini"));
     ASSERT_EQ(reader.cardList.size(), 3);
     EXPECT_EQ(reader.statusText, "3 cards loaded");
 
     CCardRecord full;
-    LoadMergedCard(path("cards.ini"), "40-110-021", full);
+    LoadMergedCard(reader.profile, path("cards.ini"), "40-110-021", full);
     EXPECT_EQ(full.sameAs, "");  // the table's "-" is not written
     EXPECT_DOUBLE_EQ(full.bandwidth, 2500);
     EXPECT_DOUBLE_EQ(full.maxAcVoltage, 0.5);
@@ -238,14 +234,14 @@ TEST_F(DatabaseWriterTest, TableToDatabaseToReader) {
     EXPECT_EQ(full.disableCheck, 1);
 
     CCardRecord merged;
-    LoadMergedCard(path("cards.ini"), "40-110-022", merged);
+    LoadMergedCard(reader.profile, path("cards.ini"), "40-110-022", merged);
     EXPECT_EQ(merged.sameAs, "40-110-021");
     EXPECT_DOUBLE_EQ(merged.maxAcVoltage, 1.5);  // its own
     EXPECT_DOUBLE_EQ(merged.bandwidth, 2500);    // taken over
     EXPECT_EQ(merged.changeover, 1);  // its written 0 reads as absent: the same-as card's holds
 
     CCardRecord wide;
-    LoadMergedCard(path("cards.ini"), "60-300-100", wide);
+    LoadMergedCard(reader.profile, path("cards.ini"), "60-300-100", wide);
     EXPECT_DOUBLE_EQ(wide.bandwidth, 1234.568);
     EXPECT_DOUBLE_EQ(wide.characteristicImpedance, 100);
     EXPECT_DOUBLE_EQ(wide.settlingTime, 12.3);  // 0.0123 s
@@ -259,17 +255,18 @@ TEST_F(DatabaseWriterTest, SettlingTimeRoundsToATenthOfAMillisecond) {
         double written;
         double readBack;
     } cases[] = {{0.5, 0.5}, {0.04, 0.0}, {0.06, 0.1}, {12.34, 12.3}, {1500, 1500}};
+    // One store saves and reads again: saves of equal size within one clock
+    // tick must not be read back stale.
+    CardListOwner owner;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
-        CardListOwner owner;
+        ClearCardList(owner.cardList);
         auto record = unsetRecord();
         record->settlingTime = c.written;
         owner.cardList.add("40-1", std::move(record));
         ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
-        // Saves of equal size within one clock tick look unchanged to the cache.
-        profile::dropCache();
         CCardRecord read;
-        LoadMergedCard(path("cards.ini"), "40-1", read);
+        LoadMergedCard(owner.profile, path("cards.ini"), "40-1", read);
         EXPECT_NEAR(read.settlingTime, c.readBack, 1e-9);
     }
 }
@@ -292,7 +289,6 @@ TEST_F(DatabaseWriterTest, IntermediateStartsEmptyAtEverySave) {
     EXPECT_EQ(bytes.find("40-1"), std::string::npos);
     EXPECT_EQ(bytes.find("40-3"), std::string::npos);
     EXPECT_EQ(bytes.find("90-"), std::string::npos);
-    profile::dropCache();
     CardListOwner reader;
     LoadCardIndex(reader, path("cards.ini"));
     ASSERT_EQ(reader.cardList.size(), 1);
@@ -311,7 +307,6 @@ TEST_F(DatabaseWriterTest, IndexIsNumberedOverTheCardsWritten) {
     EXPECT_NE(readBytes(path("cards.ini"))
                   .find("[MODULE_INDEX]\r\n1 = 40-2\r\n2 = 40-3\r\n3 = 40-5\r\n\r\n"),
               std::string::npos);
-    profile::dropCache();
     CardListOwner reader;
     LoadCardIndex(reader, path("cards.ini"));
     EXPECT_EQ(reader.cardList.size(), 3);
@@ -339,13 +334,12 @@ TEST_F(DatabaseWriterTest, NamesOfAnyFormReadBack) {
         ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
         EXPECT_NE(readBytes(path("cards.ini")).find("\r\n\r\n[" + c.card + "]\r\n"),
                   std::string::npos);
-        profile::dropCache();
         CardListOwner reader;
         LoadCardIndex(reader, path("cards.ini"));
         ASSERT_EQ(reader.cardList.size(), 1);
         EXPECT_EQ(reader.cardList.at(0).name, c.card);
         CCardRecord read;
-        LoadMergedCard(path("cards.ini"), c.card, read);
+        LoadMergedCard(reader.profile, path("cards.ini"), c.card, read);
         EXPECT_EQ(read.maxDcVoltage, 12);
     }
 }
@@ -460,15 +454,37 @@ TEST(ReformatProfileText, CopiesLinesByTheReformatRules) {
 }
 
 TEST_F(DatabaseWriterTest, ReformatOfAMissingSourceWritesOneEmptyLine) {
+    ProfileStore profile;
     writeBytes(path("target.ini"), "previous");
-    ASSERT_TRUE(ReformatProfileFile(path("missing.inix"), path("target.ini")).ok);
+    ASSERT_TRUE(ReformatProfileFile(profile, path("missing.inix"), path("target.ini")).ok);
     EXPECT_EQ(readBytes(path("target.ini")), "\r\n");
 }
 
+// A file the store has read is read afresh after we replace it, even with
+// bytes of the same size within one clock tick.
+TEST_F(DatabaseWriterTest, ReadsAfterOurOwnWritesSeeTheNewBytes) {
+    ProfileStore profile;
+    writeBytes(path("db.ini"), "\r\n[c]\r\nk = 1\r\n\r\n");
+    writeBytes(path("db.inix"), "[c]\r\nk=2\r\n");
+    const auto read = [&] {
+        char value[8];
+        const std::string file = path("db.ini");
+        const int n =
+            profile.GetPrivateProfileStringA("c", "k", "", value, sizeof value, file.c_str());
+        return std::string(value, static_cast<std::size_t>(n));
+    };
+    ASSERT_EQ(read(), "1");
+    ASSERT_TRUE(ReformatProfileFile(profile, path("db.inix"), path("db.ini")).ok);
+    EXPECT_EQ(read(), "2");
+    ASSERT_EQ(writeFileAtomic(path("db.ini"), "\r\n[c]\r\nk = 3\r\n\r\n"), "");
+    EXPECT_EQ(read(), "3");
+}
+
 TEST_F(DatabaseWriterTest, ReformatReplacesTheTargetWhole) {
+    ProfileStore profile;
     writeBytes(path("source.inix"), "[A]\r\nk=v\r\n");
     writeBytes(path("target.ini"), std::string(10000, 'x'));
-    ASSERT_TRUE(ReformatProfileFile(path("source.inix"), path("target.ini")).ok);
+    ASSERT_TRUE(ReformatProfileFile(profile, path("source.inix"), path("target.ini")).ok);
     EXPECT_EQ(readBytes(path("target.ini")), "\r\n[A]\r\nk = v\r\n\r\n");
 }
 

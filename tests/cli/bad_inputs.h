@@ -133,7 +133,8 @@ inline std::vector<BadDatabase> badDatabases() {
           {"40-4", "Bandwidth", "0.0 MHz"},
           {"40-4", "AC Carry I", " 0.00"},
           {"40-4", "Changeover", ""},
-          {"40-4", "Override Check", "2147483647"}},
+          // 99999999999 wraps modulo 2^32, as the platform's integer reading does.
+          {"40-4", "Override Check", "1215752191"}},
          std::vector<std::string>{
              "40-1 E out-of-range",   // bandwidth 1e999
              "40-1 E out-of-range",   // max_ac_voltage 1e999

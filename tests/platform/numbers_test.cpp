@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace quillmar {
 namespace {
@@ -16,11 +18,38 @@ struct ParseCase {
 // Reads like the C runtime's atof, whatever the locale.
 TEST(ParseDouble, ReadsTheLongestDecimalOrExponentForm) {
     const ParseCase cases[] = {
-        {"12", 12}, {" 12", 12}, {"\t-1.5", -1.5}, {"+3", 3},          {"1.5", 1.5},
-        {"1,5", 1}, {".5", 0.5}, {"5.", 5},        {"1e3", 1000},      {"1E-3", 0.001},
-        {"1e", 1},  {"1e+", 1},  {"2.5e9", 2.5e9}, {"12abc", 12},      {"abc", 0},
-        {"", 0},    {"-", 0},    {".", 0},         {"0x1A", 0},        {"inf", 0},
-        {"nan", 0}, {"-0", 0},   {"1e-999", 0},    {"0.0005", 0.0005},
+        {"12", 12},
+        {" 12", 12},
+        {"\t-1.5", -1.5},
+        {"+3", 3},
+        {"1.5", 1.5},
+        {"1,5", 1},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e3", 1000},
+        {"1E-3", 0.001},
+        {"1e", 1},
+        {"1e+", 1},
+        {"2.5e9", 2.5e9},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {".", 0},
+        {"0x1A", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"-0", 0},
+        {"1e-999", 0},
+        {"0.0005", 0.0005},
+        // The old runtime's d exponent, and values too small for a double.
+        {"1d3", 1000},
+        {"2.5D+2", 250},
+        {"4d-1", 0.4},
+        {"1d", 1},
+        {"-1D1x", -10},
+        {"1e-400", 0},
+        {"-1e-400", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -29,16 +58,22 @@ TEST(ParseDouble, ReadsTheLongestDecimalOrExponentForm) {
     EXPECT_TRUE(std::signbit(parseDouble("-0")));
     EXPECT_EQ(parseDouble("1e999"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(parseDouble("-1e999"), -std::numeric_limits<double>::infinity());
+    // Tiny without an exponent: 400 zeros after the point.
+    EXPECT_EQ(parseDouble("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_EQ(parseDouble("1" + std::string(400, '0')), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parseDouble("0.000" + std::string(400, '0') + "1e401"), 1e-3);
 }
 
-TEST(ParseLeadingInt, ReadsSignAndDigitsOnly) {
-    EXPECT_EQ(parseLeadingInt("42"), 42);
-    EXPECT_EQ(parseLeadingInt(" -7x"), -7);
-    EXPECT_EQ(parseLeadingInt("1.9"), 1);
-    EXPECT_EQ(parseLeadingInt("abc"), 0);
-    EXPECT_EQ(parseLeadingInt(""), 0);
-    EXPECT_EQ(parseLeadingInt("99999999999"), std::numeric_limits<int>::max());
-    EXPECT_EQ(parseLeadingInt("-99999999999"), std::numeric_limits<int>::min());
+// The one number grammar: the reader and the database check agree on it.
+TEST(NumberLength, MeasuresTheLeadingNumberForm) {
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"12", 2}, {"-1.5e3x", 6}, {"1e", 1}, {"1e+", 1}, {"2.5D+2", 6}, {".5", 2},
+        {"5.", 2}, {"abc", 0},     {"-", 0},  {".", 0},   {" 1", 0},     {"0x10", 1},
+    };
+    for (const auto& [text, length] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(numberLength(text), length);
+    }
 }
 
 struct FixedCase {

@@ -1,8 +1,9 @@
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "temp_dir.h"
 
@@ -12,30 +13,34 @@ namespace {
 using quillmar::testing::readBytes;
 using quillmar::testing::TempDir;
 
-std::string get(const std::string& file, const char* section, const char* key, int size = 100) {
+std::string get(ProfileStore& profile, const std::string& file, const char* section,
+                const char* key, int size = 100) {
     std::string buffer(static_cast<std::size_t>(size), '\0');
-    const int n = GetPrivateProfileStringA(section, key, "", buffer.data(), size, file.c_str());
+    const int n =
+        profile.GetPrivateProfileStringA(section, key, "", buffer.data(), size, file.c_str());
     return buffer.substr(0, static_cast<std::size_t>(n));
 }
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override { profile::dropCache(); }
     TempDir dir;
+    ProfileStore profile;
 };
 
 struct LookupCase {
     const char* name;
-    const char* file;
+    std::string file;
     const char* section;
     const char* key;
-    const char* expected;
+    std::string expected;
 };
 
 TEST_F(ProfileTest, LooksUpValuesAsTheOriginalPlatformDoes) {
     const LookupCase cases[] = {
         {"case_ignored", "[Card]\nBandWidth=5\n", "card", "bandwidth", "5"},
         {"blanks_and_tabs_trimmed", "[c]\n \tk \t= \t v w \t\n", "c", "k", "v w"},
+        {"vt_ff_and_ctrl_z_are_blanks", "[c]\n\vk\f=\x1A v \v\f\x1A\n", "c", "k", "v"},
+        {"nbsp_is_no_blank", "[c]\nk=\xA0v\xA0\n", "c", "k", "\xA0v\xA0"},
         {"value_after_first_equals", "[c]\nk = a=b\n", "c", "k", "a=b"},
         {"crlf", "[c]\r\nk=1\r\n", "c", "k", "1"},
         {"lone_cr", "[c]\rk=1\rj=2", "c", "j", "2"},
@@ -51,86 +56,225 @@ TEST_F(ProfileTest, LooksUpValuesAsTheOriginalPlatformDoes) {
         {"missing_section", "[c]\nk=1\n", "d", "k", ""},
         {"empty_value", "[c]\nk=\n", "c", "k", ""},
         {"no_header_no_section", "k=1\n", "", "k", ""},
+        {"value_ends_at_nul", std::string("[c]\nk=ab\0cd\n", 12), "c", "k", "ab"},
+        // Quotes: an outer pair of the same kind goes, anything else stays.
+        {"double_quotes", "[c]\nk=\"abc\"\n", "c", "k", "abc"},
+        {"single_quotes", "[c]\nk='abc'\n", "c", "k", "abc"},
+        {"empty_quotes", "[c]\nk=\"\"\n", "c", "k", ""},
+        {"quotes_keep_outer_blanks", "[c]\nk=\"  x  \"\n", "c", "k", "  x  "},
+        {"quotes_after_trimming", "[c]\nk =  \"x\"  \n", "c", "k", "x"},
+        {"inner_quote_kept", "[c]\nk=\"a\"b\"\n", "c", "k", "a\"b"},
+        {"two_quoted_words", "[c]\nk=\"a\" \"b\"\n", "c", "k", "a\" \"b"},
+        {"unbalanced_quote", "[c]\nk=\"abc\n", "c", "k", "\"abc"},
+        {"mixed_quotes", "[c]\nk=\"abc'\n", "c", "k", "\"abc'"},
+        {"lone_quote", "[c]\nk=\"\n", "c", "k", "\""},
+        {"index_names_lose_quotes", "[MODULE_INDEX]\n1=\"40-1\"\n", "MODULE_INDEX", "1", "40-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = dir.write(std::string(c.name) + ".ini", c.file);
-        EXPECT_EQ(get(file, c.section, c.key), c.expected);
+        EXPECT_EQ(get(profile, file, c.section, c.key), c.expected);
     }
 }
 
-TEST_F(ProfileTest, CutsValuesToTheBufferAndReadsIntegers) {
-    const std::string file = dir.write(
-        "c.ini", "[c]\nk=" + std::string(150, 'x') + "\nn= 42x\nneg=-3\nword=abc\nempty=\n");
-    EXPECT_EQ(get(file, "c", "k"), std::string(99, 'x'));
-    EXPECT_EQ(get(file, "c", "k", 1), "");
-    EXPECT_EQ(GetPrivateProfileIntA("c", "n", -1, file.c_str()), 42);
-    EXPECT_EQ(GetPrivateProfileIntA("c", "neg", -1, file.c_str()), -3);
-    EXPECT_EQ(GetPrivateProfileIntA("c", "word", -1, file.c_str()), 0);
-    EXPECT_EQ(GetPrivateProfileIntA("c", "empty", -1, file.c_str()), 0);
-    EXPECT_EQ(GetPrivateProfileIntA("c", "none", -1, file.c_str()), -1);
+TEST_F(ProfileTest, CutsValuesToTheBuffer) {
+    struct Cut {
+        const char* value;
+        int size;
+        const char* expected;
+    };
+    // A quoted value is cut from its opening quote; the closing one is dropped
+    // only when the buffer reaches it.
+    const Cut cuts[] = {
+        {"abc", 1, ""},          {"abc", 3, "ab"},     {"abc", 4, "abc"},
+        {"\"abc\"", 3, "ab"},    {"\"abc\"", 4, "ab"}, {"\"abc\"", 5, "abc"},
+        {"\"abc\"", 100, "abc"}, {"\"abc\"", 1, ""},   {"''", 2, ""},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.value) + " into " + std::to_string(cut.size));
+        const std::string file = dir.write("cut.ini", std::string("[c]\nk=") + cut.value + "\n");
+        ProfileStore fresh;
+        EXPECT_EQ(get(fresh, file, "c", "k", cut.size), cut.expected);
+    }
+    const std::string file = dir.write("long.ini", "[c]\nk=" + std::string(150, 'x') + "\n");
+    EXPECT_EQ(get(profile, file, "c", "k"), std::string(99, 'x'));
+}
+
+TEST_F(ProfileTest, ReadsIntegersAsThePlatformDoes) {
+    struct IntCase {
+        std::optional<std::string> value;  // none: no such key
+        int expected;
+    };
+    const IntCase cases[] = {
+        {"42", 42},
+        {" 42x", 42},
+        {"-3", -3},
+        {"+7", 7},
+        {"abc", 0},
+        {"- 3", 0},
+        {"\"5\"", 5},
+        {"'-2'", -2},
+        {"", -1},            // an empty value gives the default
+        {"\"\"", -1},        // and so does one that is empty without its quotes
+        {std::nullopt, -1},  // as does a missing key
+        {"4294967297", 1},   // wraps modulo 2^32
+        {"2147483648", -2147483647 - 1},
+        {"-4294967295", 1},
+        {"0x10", 0},  // decimal only
+        {"1e3", 1},
+        // Only the first 29 characters count.
+        {std::string(27, '0') + "12", 12},
+        {std::string(28, '0') + "12", 1},
+        {"\"" + std::string(27, '0') + "12\"", 12},  // counted without the quotes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("(missing)"));
+        const std::string file =
+            dir.write("int.ini", c.value ? "[c]\nk=" + *c.value + "\n" : "[c]\n");
+        ProfileStore fresh;
+        EXPECT_EQ(fresh.GetPrivateProfileIntA("c", "k", -1, file.c_str()), c.expected);
+    }
+}
+
+// Windows writes Unicode profiles as UTF-16 with a byte order mark.
+TEST_F(ProfileTest, ReadsAndWritesUtf16FilesAsUtf16) {
+    const std::u16string text = u"[Karte]\r\nconfig=\u00b5s Z\u00fcrich \U0001F50C\r\n";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        const std::string file = dir.write(bigEndian ? "be.ini" : "le.ini", bytes);
+        ProfileStore store;
+        EXPECT_EQ(get(store, file, "karte", "config"), "\u00b5s Z\u00fcrich \U0001F50C");
+
+        // A write-back keeps the file UTF-16 in its own byte order.
+        ASSERT_TRUE(store.WritePrivateProfileStringA("Karte", "k", "\u00e9", file.c_str()));
+        ASSERT_EQ(store.commit(file), "");
+        const std::string written = readBytes(file);
+        EXPECT_EQ(written.substr(0, 2), bytes.substr(0, 2));
+        ProfileStore again;
+        EXPECT_EQ(get(again, file, "karte", "config"), "\u00b5s Z\u00fcrich \U0001F50C");
+        EXPECT_EQ(get(again, file, "karte", "k"), "\u00e9");
+    }
+}
+
+// Files from Windows in code page 1252 must come back byte for byte.
+TEST_F(ProfileTest, WriteBackKeepsEveryByteAndTheByteOrderMarks) {
+    const std::string ansi = dir.write("ansi.ini", "[c]\r\nconfig=\xB5s Z\xFCrich\r\n");
+    ASSERT_TRUE(profile.WritePrivateProfileStringA("c", "k", "1", ansi.c_str()));
+    ASSERT_EQ(profile.commit(ansi), "");
+    EXPECT_EQ(readBytes(ansi), "[c]\r\nconfig=\xB5s Z\xFCrich\r\nk=1\r\n");
+
+    // The first mark is the file's own; a second one is text and stays text.
+    const std::string marks = "\xEF\xBB\xBF\xEF\xBB\xBF[c]\nk=1\n[d]\nj=2\n";
+    const std::string file = dir.write("marks.ini", marks);
+    EXPECT_EQ(get(profile, file, "c", "k"), "");
+    EXPECT_EQ(get(profile, file, "d", "j"), "2");
+    ASSERT_TRUE(profile.WritePrivateProfileStringA("d", "j", "3", file.c_str()));
+    ASSERT_EQ(profile.commit(file), "");
+    EXPECT_EQ(readBytes(file), "\xEF\xBB\xBF\xEF\xBB\xBF[c]\r\nk=1\r\n[d]\r\nj=3\r\n");
+    ProfileStore again;
+    EXPECT_EQ(get(again, file, "c", "k"), "");
+    EXPECT_EQ(get(again, file, "d", "j"), "3");
 }
 
 TEST_F(ProfileTest, MissingFileOrDirectoryReadsAsEmpty) {
-    EXPECT_EQ(get(dir.file("missing.ini"), "c", "k"), "");
-    EXPECT_EQ(get(dir.path().string(), "c", "k"), "");
-    EXPECT_EQ(GetPrivateProfileIntA("c", "k", -1, dir.file("missing.ini").c_str()), -1);
+    EXPECT_EQ(get(profile, dir.file("missing.ini"), "c", "k"), "");
+    EXPECT_EQ(get(profile, dir.path().string(), "c", "k"), "");
+    EXPECT_EQ(profile.GetPrivateProfileIntA("c", "k", -1, dir.file("missing.ini").c_str()), -1);
 }
 
-// The index is read one key per call: the file must be parsed once, not per call.
-TEST_F(ProfileTest, ParsesAnUnchangedFileOnceAndRereadsAChangedOne) {
+// The index is read one key per call: within one operation the file is looked
+// at and parsed once; the next operation sees a change.
+TEST_F(ProfileTest, LooksAtAFileOncePerOperation) {
     std::string text = "[MODULE_INDEX]\n";
     for (int i = 1; i <= 500; ++i) text += std::to_string(i) + "=card" + std::to_string(i) + "\n";
     const std::string file = dir.write("db.ini", text);
-    const auto before = profile::parseCount();
-    for (int i = 1; i <= 500; ++i) {
-        ASSERT_EQ(get(file, "MODULE_INDEX", std::to_string(i).c_str()), "card" + std::to_string(i));
+    {
+        const ProfileStore::Operation operation(profile);
+        for (int i = 1; i <= 500; ++i) {
+            ASSERT_EQ(get(profile, file, "MODULE_INDEX", std::to_string(i).c_str()),
+                      "card" + std::to_string(i));
+        }
+        EXPECT_EQ(profile.lookCount(), 1u);
+        EXPECT_EQ(profile.parseCount(), 1u);
+        // A change within the operation is not seen: the reads stay consistent.
+        dir.write("db.ini", "[MODULE_INDEX]\n1=changed and longer\n");
+        EXPECT_EQ(get(profile, file, "MODULE_INDEX", "2"), "card2");
     }
-    EXPECT_EQ(profile::parseCount() - before, 1u);
-
-    dir.write("db.ini", "[MODULE_INDEX]\n1=changed and longer\n");
-    EXPECT_EQ(get(file, "MODULE_INDEX", "1"), "changed and longer");
-    EXPECT_EQ(profile::parseCount() - before, 2u);
+    EXPECT_EQ(get(profile, file, "MODULE_INDEX", "1"), "changed and longer");
+    EXPECT_EQ(get(profile, file, "MODULE_INDEX", "2"), "");
+    EXPECT_EQ(profile.parseCount(), 2u);
+    // Unchanged, it is looked at again but not parsed again.
+    EXPECT_EQ(get(profile, file, "MODULE_INDEX", "1"), "changed and longer");
+    EXPECT_EQ(profile.parseCount(), 2u);
 }
 
-TEST_F(ProfileTest, WritesAreSeenAtOnceAndFlushedWithCrLf) {
+TEST_F(ProfileTest, WritesWaitForTheCommitAndAreSeenAtOnce) {
     const std::string file = dir.file("out.ini");
+    const char* name = file.c_str();
     ASSERT_TRUE(
-        WritePrivateProfileStringA("IDENTIFICATION", "mfg_id", "KORVANDEL,40", file.c_str()));
-    ASSERT_TRUE(WritePrivateProfileStringA("MODULE_INDEX", "1", "40-1", file.c_str()));
-    ASSERT_TRUE(WritePrivateProfileStringA("40-1", "bandwidth", "1", file.c_str()));
-    ASSERT_TRUE(WritePrivateProfileStringA("MODULE_INDEX", "2", "40-2", file.c_str()));
-    ASSERT_TRUE(WritePrivateProfileStringA("module_index", "1", "40-0", file.c_str()));  // replaces
-    EXPECT_EQ(get(file, "MODULE_INDEX", "1"), "40-0");
-    EXPECT_FALSE(std::filesystem::exists(file));  // not flushed yet
+        profile.WritePrivateProfileStringA("IDENTIFICATION", "mfg_id", "KORVANDEL,40", name));
+    ASSERT_TRUE(profile.WritePrivateProfileStringA("MODULE_INDEX", "1", "40-1", name));
+    ASSERT_TRUE(profile.WritePrivateProfileStringA("40-1", "bandwidth", "1", name));
+    ASSERT_TRUE(profile.WritePrivateProfileStringA("MODULE_INDEX", "2", "40-2", name));
+    ASSERT_TRUE(profile.WritePrivateProfileStringA("module_index", "1", "40-0", name));  // replaces
+    EXPECT_EQ(get(profile, file, "MODULE_INDEX", "1"), "40-0");
+    EXPECT_FALSE(std::filesystem::exists(file));
 
-    ASSERT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
+    ASSERT_TRUE(profile.WritePrivateProfileStringA(nullptr, nullptr, nullptr, name));
     EXPECT_EQ(readBytes(file),
               "[IDENTIFICATION]\r\nmfg_id=KORVANDEL,40\r\n[MODULE_INDEX]\r\n1=40-0\r\n2=40-2\r\n"
               "[40-1]\r\nbandwidth=1\r\n");
-    // After the flush the cache still answers without a re-parse.
-    const auto before = profile::parseCount();
-    EXPECT_EQ(get(file, "40-1", "bandwidth"), "1");
-    EXPECT_EQ(profile::parseCount(), before);
+    // After the commit the store still answers without reading the file again.
+    const auto parses = profile.parseCount();
+    EXPECT_EQ(get(profile, file, "40-1", "bandwidth"), "1");
+    EXPECT_EQ(profile.parseCount(), parses);
+}
+
+TEST_F(ProfileTest, DestroyingAStoreNeverWrites) {
+    const std::string file = dir.write("keep.ini", "[a]\nk=1\n");
+    {
+        ProfileStore store;
+        ASSERT_TRUE(store.WritePrivateProfileStringA("a", "k", "2", file.c_str()));
+        store.startOver(dir.file("new.ini"));
+        ASSERT_TRUE(store.WritePrivateProfileStringA("b", "j", "3", dir.file("new.ini").c_str()));
+    }
+    EXPECT_EQ(readBytes(file), "[a]\nk=1\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.ini")));
+}
+
+// A file that another program changes while our writes wait keeps that change.
+TEST_F(ProfileTest, PendingWritesApplyOnTopOfAChangeOnDisk) {
+    const std::string file = dir.write("shared.ini", "[a]\nk=1\n");
+    ASSERT_TRUE(profile.WritePrivateProfileStringA("a", "k", "2", file.c_str()));
+    dir.write("shared.ini", "[a]\nk=1\n[other]\nx=from another program\n");
+    ASSERT_EQ(profile.commit(file), "");
+    EXPECT_EQ(readBytes(file), "[a]\r\nk=2\r\n[other]\r\nx=from another program\r\n");
 }
 
 TEST_F(ProfileTest, WritingKeepsOtherLinesAndRemovesOnRequest) {
     const std::string file =
         dir.write("keep.ini", "; header comment\n[a]\n; note\nk=1\n[b]\nj=2\n");
-    WritePrivateProfileStringA("a", "k", "3", file.c_str());
-    WritePrivateProfileStringA("b", nullptr, nullptr, file.c_str());
-    WritePrivateProfileStringA("a", "x", "4", file.c_str());
-    WritePrivateProfileStringA("a", "x", nullptr, file.c_str());
-    EXPECT_EQ(profile::flush(file), "");
+    const char* name = file.c_str();
+    profile.WritePrivateProfileStringA("a", "k", "3", name);
+    profile.WritePrivateProfileStringA("b", nullptr, nullptr, name);
+    profile.WritePrivateProfileStringA("a", "x", "4", name);
+    profile.WritePrivateProfileStringA("a", "x", nullptr, name);
+    EXPECT_EQ(profile.commit(file), "");
     EXPECT_EQ(readBytes(file), "; header comment\r\n[a]\r\n; note\r\nk=3\r\n");
 }
 
-TEST_F(ProfileTest, ResetStartsTheFileOverEmpty) {
+TEST_F(ProfileTest, StartingOverBeginsFromAnEmptyFile) {
     const std::string file = dir.write("x.ini", "[old]\nk=1\n");
-    profile::reset(file);
-    EXPECT_EQ(get(file, "old", "k"), "");
-    WritePrivateProfileStringA("new", "k", "2", file.c_str());
-    EXPECT_EQ(profile::flush(file), "");
+    profile.startOver(file);
+    EXPECT_EQ(get(profile, file, "old", "k"), "");
+    profile.WritePrivateProfileStringA("new", "k", "2", file.c_str());
+    EXPECT_EQ(profile.commit(file), "");
     EXPECT_EQ(readBytes(file), "[new]\r\nk=2\r\n");
 }
 
@@ -140,7 +284,20 @@ TEST_F(ProfileTest, WindowsFormPathsNameTheSameFile) {
     for (char& c : windows) {
         if (c == '/') c = '\\';
     }
-    EXPECT_EQ(get("C:" + windows, "c", "k"), "1");
+    EXPECT_EQ(get(profile, "C:" + windows, "c", "k"), "1");
+}
+
+// A file cut short under a running program must read as ending early.
+TEST_F(ProfileTest, AFileTruncatedWhileLoadedReadsAsEndingEarly) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "[s" + std::to_string(i) + "]\nk=v" + std::to_string(i) + "\n";
+    const std::string file = dir.write("shrinks.ini", text);
+    const ProfileStore::Operation operation(profile);
+    EXPECT_EQ(get(profile, file, "s1999", "k"), "v1999");
+    std::filesystem::resize_file(file, 3);
+    EXPECT_EQ(get(profile, file, "s1500", "k"), "");
+    EXPECT_EQ(get(profile, file, "s0", "k"), "");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Writes that fail: a full disk or a denied place must cost neither the file
-// on disk nor the writes still waiting in the profile cache.
+// Writes that fail: a full disk or a denied place must cost the file on disk
+// nothing, and must leave nothing that could still be written later.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
-#include "platform/profile.h"
+#include "platform/profile_store.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -31,69 +31,66 @@ Names listing(const std::filesystem::path& directory) {
     return names;
 }
 
-std::string get(const std::string& file, const char* section, const char* key) {
+std::string get(ProfileStore& profile, const std::string& file, const char* section,
+                const char* key) {
     char buffer[100];
-    const int n = GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.c_str());
+    const int n =
+        profile.GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.c_str());
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 class WriteFaultTest : public ::testing::Test {
 protected:
-    void SetUp() override { profile::dropCache(); }
-    void TearDown() override {
-        setWriteFaultForTesting(nullptr);
-        profile::dropCache();
-    }
+    void TearDown() override { setWriteFaultForTesting(nullptr); }
     TempDir dir;
 };
 
-TEST_F(WriteFaultTest, FailedFlushLosesNeitherTheFileNorTheWrites) {
-    // A flush that fails leaves the disk copy as it was, says why, and keeps the
-    // write, so a later flush still brings it to disk.
-    {
-        for (const int error : {ENOSPC, EACCES}) {
-            SCOPED_TRACE(std::strerror(error));
-            profile::dropCache();
-            const std::string file = dir.write("db.ini", "[a]\r\nk=1\r\n");
-            ASSERT_EQ(get(file, "a", "k"), "1");
-            ASSERT_TRUE(WritePrivateProfileStringA("a", "k", "2", file.c_str()));
+TEST_F(WriteFaultTest, FailedCommitKeepsTheFileAndLeavesNothingPending) {
+    // A commit that fails leaves the disk copy as it was and says why; its
+    // writes are dropped, so nothing can reach the disk later behind the
+    // user's back (a later commit, the store's end).
+    for (const int error : {ENOSPC, EACCES}) {
+        SCOPED_TRACE(std::strerror(error));
+        const std::string file = dir.write("db.ini", "[a]\r\nk=1\r\n");
+        {
+            ProfileStore profile;
+            ASSERT_EQ(get(profile, file, "a", "k"), "1");
+            ASSERT_TRUE(profile.WritePrivateProfileStringA("a", "k", "2", file.c_str()));
 
             setWriteFaultForTesting(
                 [file, error](const std::string& path) { return path == file ? error : 0; });
-            EXPECT_EQ(profile::flush(file), "cannot write " + file + ": " + std::strerror(error));
-            EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
+            EXPECT_EQ(profile.commit(file), "cannot write " + file + ": " + std::strerror(error));
             EXPECT_EQ(readBytes(file), "[a]\r\nk=1\r\n");
-            EXPECT_EQ(get(file, "a", "k"), "2");
             EXPECT_EQ(listing(dir.path()), Names{"db.ini"});
+            EXPECT_EQ(get(profile, file, "a", "k"), "1");
 
             setWriteFaultForTesting(nullptr);
-            EXPECT_EQ(profile::flush(file), "");
-            EXPECT_EQ(readBytes(file), "[a]\r\nk=2\r\n");
+            EXPECT_EQ(profile.commit(file), "");
+            EXPECT_TRUE(
+                profile.WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
         }
+        EXPECT_EQ(readBytes(file), "[a]\r\nk=1\r\n");
     }
-    // The cache makes room by flushing its oldest files; when that flush fails the
-    // file's writes must stay in memory rather than be dropped.
-    {
-        constexpr int kFiles = 20;  // well beyond what the cache keeps
-        TempDir many;
-        const auto fileName = [&many](int i) {
-            return many.file("f" + std::to_string(i) + ".ini");
-        };
-        setWriteFaultForTesting([](const std::string&) { return ENOSPC; });
-        for (int i = 0; i < kFiles; ++i) {
-            const std::string value = "v" + std::to_string(i);
-            ASSERT_TRUE(WritePrivateProfileStringA("s", "k", value.c_str(), fileName(i).c_str()));
-        }
-        for (int i = 0; i < kFiles; ++i)
-            EXPECT_EQ(get(fileName(i), "s", "k"), "v" + std::to_string(i));
-        EXPECT_EQ(listing(many.path()), Names{});
+}
 
-        setWriteFaultForTesting(nullptr);
-        for (int i = 0; i < kFiles; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(profile::flush(fileName(i)), "");
-            EXPECT_EQ(readBytes(fileName(i)), "[s]\r\nk=v" + std::to_string(i) + "\r\n");
-        }
+// However many files hold pending writes, none is written before its commit.
+TEST_F(WriteFaultTest, PendingWritesOfManyFilesWaitForTheirCommits) {
+    constexpr int kFiles = 20;  // more than the store keeps parsed
+    ProfileStore profile;
+    const auto fileName = [this](int i) { return dir.file("f" + std::to_string(i) + ".ini"); };
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string value = "v" + std::to_string(i);
+        ASSERT_TRUE(
+            profile.WritePrivateProfileStringA("s", "k", value.c_str(), fileName(i).c_str()));
+    }
+    for (int i = 0; i < kFiles; ++i) {
+        EXPECT_EQ(get(profile, fileName(i), "s", "k"), "v" + std::to_string(i));
+    }
+    EXPECT_EQ(listing(dir.path()), Names{});
+    for (int i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(profile.commit(fileName(i)), "");
+        EXPECT_EQ(readBytes(fileName(i)), "[s]\r\nk=v" + std::to_string(i) + "\r\n");
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QtWidgets/QListView>
 
 #include "platform/numbers.h"
-#include "platform/profile.h"
 
 namespace quillmar::testing {
 
@@ -44,8 +43,6 @@ void clickEntry(QListView& view, const std::string& name) {
 IviRoot::IviRoot() {
     if (const char* previous = std::getenv("IVI_STANDARD_ROOT_DIR")) m_previous = previous;
     setenv("IVI_STANDARD_ROOT_DIR", m_dir.path().c_str(), 1);
-    // Each test starts from what is on disk, not from an earlier test's cache.
-    profile::dropCache();
 }
 
 IviRoot::~IviRoot() {
@@ -54,7 +51,6 @@ IviRoot::~IviRoot() {
     } else {
         unsetenv("IVI_STANDARD_ROOT_DIR");
     }
-    profile::dropCache();
 }
 
 void IviRoot::writeDatabase(const std::string& lines) const {

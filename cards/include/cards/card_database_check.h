@@ -8,6 +8,8 @@
 
 namespace quillmar {
 
+class ProfileStore;
+
 struct CheckFinding {
     enum class Severity { Error, Warning };
     Severity severity;
@@ -16,8 +18,9 @@ struct CheckFinding {
     std::string message;  // one line for people
 };
 
-// Checks `file` (Windows or native form). A missing file yields no findings.
-// Findings come index first, then section by section in file order.
-std::vector<CheckFinding> checkCardDatabase(const std::string& file);
+// Checks `file` (Windows or native form) from one parse in `profile`. A
+// missing file yields no findings. Findings come index first, then section by
+// section in file order.
+std::vector<CheckFinding> checkCardDatabase(ProfileStore& profile, const std::string& file);
 
 }  // namespace quillmar

@@ -10,6 +10,7 @@
 
 namespace quillmar {
 
+class ProfileStore;
 class Registry;
 
 // Where a merged field's value came from.
@@ -19,18 +20,21 @@ using FieldSources = std::array<FieldSource, 19>;  // in record order (kCardFiel
 // Stores each of the section's nineteen keys that passes its test into
 // `record`; fields whose keys fail it are left untouched. When `sources` is
 // given, each stored field is marked with `source`.
-void LoadCardSection(const std::string& file, const std::string& section, CCardRecord& record,
-                     FieldSources* sources = nullptr, FieldSource source = FieldSource::Own);
+void LoadCardSection(ProfileStore& profile, const std::string& file, const std::string& section,
+                     CCardRecord& record, FieldSources* sources = nullptr,
+                     FieldSource source = FieldSource::Own);
 
 // Resets `record`, reads the card's section and, when it names a same-as card,
-// that card's section and the card's own section again (one level only).
-// When `sources` is given it tells, per field, where the value came from.
-void LoadMergedCard(const std::string& file, const std::string& name, CCardRecord& record,
-                    FieldSources* sources = nullptr);
+// that card's section and the card's own section again (one level only), all
+// from one look at the file. When `sources` is given it tells, per field,
+// where the value came from.
+void LoadMergedCard(ProfileStore& profile, const std::string& file, const std::string& name,
+                    CCardRecord& record, FieldSources* sources = nullptr);
 
 // Makes `file` the owner's data file and fills its card list from the entries
-// "1", "2", ... of MODULE_INDEX up to the first missing or empty one, then
-// writes "%d cards loaded" to the status.
+// "1", "2", ... of MODULE_INDEX up to the first missing or empty one (read
+// through the owner's profile store, one look at the file), then writes
+// "%d cards loaded" to the status.
 void LoadCardIndex(CardListOwner& owner, const std::string& file);
 
 // The database path in Windows form: the registry's IVI root (or "C:\"), a

@@ -24,10 +24,11 @@ std::string intermediatePath(const std::string& target);
 //  - Fails, writing and changing nothing, when findUnwritableCard finds a card.
 //  - Otherwise the owner's data file becomes the intermediate file; with an
 //    empty list nothing else happens and no file is written.
-//  - Under the wait cursor, the intermediate file is started empty and
-//    receives the identification section, the index entries 1..n numbered
+//  - Under the wait cursor, the intermediate file is started empty in the
+//    owner's profile store and receives the identification section, the index entries 1..n numbered
 //    over the cards written, and each card's section; entries without a record
-//    are skipped. It stays on disk: the details view reads from it.
+//    are skipped. The writes are committed to disk at once; the file stays
+//    there: the details view reads from it.
 //  - ReformatProfileFile(intermediate, target) writes the target.
 // A failure to write either file is returned with the file and the reason; the
 // target is then as it was before.
@@ -40,11 +41,12 @@ SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target);
 // (a CR before it is dropped) and may be of any length.
 std::string reformatProfileText(std::string_view source);
 
-// Writes reformatProfileText of the file `source` into `target`, replacing it
-// atomically. A source that cannot be read counts as empty (the target then
-// holds one empty line). Fails with the file and the reason when the target
-// cannot be written.
-SaveResult ReformatProfileFile(const std::string& source, const std::string& target);
+// Writes reformatProfileText of the file `source`, as `profile` has it, into
+// `target`, replacing it atomically. A source that cannot be read counts as
+// empty (the target then holds one empty line). Fails with the file and the
+// reason when the target cannot be written.
+SaveResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
+                               const std::string& target);
 
 // Today's local date as "%Y-%m-%d"; empty when it cannot be formatted.
 std::string FormatLocalDate();

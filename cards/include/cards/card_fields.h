@@ -4,11 +4,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "cards/card_record.h"
 
 namespace quillmar {
+
+// Database values, index names among them, are read into 100 characters:
+// longer ones are cut to 99.
+inline constexpr std::size_t kValueBufferSize = 100;
+inline constexpr std::size_t kLongestReadValue = kValueBufferSize - 1;
 
 enum class FieldKind { Text, Number, Integer };
 

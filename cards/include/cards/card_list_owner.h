@@ -6,6 +6,7 @@
 
 #include "cards/card_list.h"
 #include "cards/card_record.h"
+#include "platform/profile_store.h"
 
 namespace quillmar {
 
@@ -25,6 +26,7 @@ struct CardListOwner {
     int m_nIndex = 1;           // index counter of the last load
     std::string statusText;     // control 1032
     CardListObserver* observer = nullptr;
+    ProfileStore profile;  // every profile file the operations read or write
 
     void setStatus(std::string text);
 };

@@ -21,6 +21,45 @@ struct FileStamp {
 // Size and modification time of a regular file; nullopt when there is none.
 std::optional<FileStamp> statRegularFile(const std::string& path);
 
+// Bytes in a block of their own, never moved, released with the object. Large
+// blocks are asked to use huge pages: touching fresh memory page by page costs
+// more than reading the file.
+class FileBytes {
+public:
+    FileBytes() = default;
+    explicit FileBytes(std::size_t capacity);
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    char* data() { return m_data; }
+    const char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    std::string_view view() const { return {m_data, m_size}; }
+    // Keeps the first `size` bytes (at most the capacity).
+    void resize(std::size_t size) { m_size = size < m_capacity ? size : m_capacity; }
+    // Appends `bytes`, moving to a block twice as large when they do not fit.
+    void append(std::string_view bytes);
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+// Like readWholeFile, into a FileBytes block; `stamp` (when given) receives
+// the stamp of the file as it was opened, so a change during the read shows
+// at the next comparison.
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error = nullptr,
+                                       std::optional<FileStamp>* stamp = nullptr);
+
+// How many files this process has replaced so far: a cache of file contents
+// compares it to know that one of its files may have been written.
+std::uint64_t filesWrittenSoFar();
+
 // The bytes of a regular file. nullopt when it is missing, not a regular file
 // (a directory or a FIFO is never opened for reading) or unreadable; then
 // `error` (when given) holds the reason.

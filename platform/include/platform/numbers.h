@@ -2,20 +2,24 @@
 // runtime does them, independent of the user's locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quillmar {
 
-// Reads like atof: leading white space, then the longest decimal or exponent
-// form ("12", "-1.5e3"); 0 when the text does not start with one. Hexadecimal,
-// "inf" and "nan" read 0. Values beyond the double range read as +-infinity.
-double parseDouble(std::string_view text);
+// The length of the longest decimal or exponent form at the start of `text`
+// (sign, digits with an optional point, then e, E, d or D with an optional
+// sign and digits), or 0 when it starts with none. The one number grammar of
+// the system: the reader and the database check both use it.
+std::size_t numberLength(std::string_view text);
 
-// Reads the decimal integer at the start of `text` (blanks, sign, digits);
-// 0 when there is none; saturates at the int range.
-int parseLeadingInt(std::string_view text);
+// Reads like the original's atof: leading white space, then the longest form
+// numberLength finds ("12", "-1.5e3", "2.5D+2"); 0 when the text does not start
+// with one. Hexadecimal, "inf" and "nan" read 0. Values too large for a double
+// read as +-infinity, values too small as 0.
+double parseDouble(std::string_view text);
 
 // "%<width>.<precision>f": the exact value rounded half away from zero.
 std::string formatFixed(double value, int width, int precision);

@@ -1,32 +1,41 @@
-// The parsed form of one profile file: sections of lines, looked up the way the
-// original platform looks them up (letter case ignored, first section and first
-// key win). It keeps every line, so writing the file back loses nothing.
+// The parsed form of one profile file, looked up the way the original
+// platform looks it up: letter case ignored, the first section and the first
+// key of a name win, lines, names and values trimmed of blanks.
+//
+// A document opened on a file reads it once in chunks, keeps one small record
+// per section (its header and where its lines lie) and the file open, and
+// reads a section's lines again only when they are looked up: a large file
+// costs little memory, and a file replaced meanwhile (a new inode) still
+// reads as it was parsed. A file that shrinks reads as ending early. Writes
+// move a section's lines into an edit model of their own; every other
+// section is written back from the bytes as read, so writing back loses
+// nothing.
 #pragma once
 
-#include <initializer_list>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace quillmar {
 
 class ProfileDocument {
 public:
-    // One line of a section. `isEntry` lines hold a key and a value (trimmed);
-    // other lines (comments, blank lines, junk) are kept only to be written back.
-    struct Line {
-        std::string_view raw;  // the line as read, or as last written
-        std::string_view key;
-        std::string_view value;
-        bool isEntry = false;
+    // How the file's text is stored on disk; writing back keeps it.
+    enum class Encoding { Bytes, Utf8WithBom, Utf16Le, Utf16Be };
+
+    struct Entry {
+        std::string_view key;    // trimmed
+        std::string_view value;  // trimmed, quotes kept
     };
-    struct Section {
-        std::string_view name;    // trimmed text between "[" and the last "]"
-        std::string_view header;  // the header line as read; empty for the lines before any header
-        bool hasHeader = false;
-        std::vector<Line> lines;
+    // A section's entries with the text they view.
+    struct SectionEntries {
+        std::vector<char> text;
+        std::vector<Entry> entries;
     };
 
     ProfileDocument();
@@ -34,42 +43,101 @@ public:
     ProfileDocument(const ProfileDocument&) = delete;
     ProfileDocument& operator=(const ProfileDocument&) = delete;
 
-    // Parses `text`: LF, CR LF or a lone CR end a line; a leading UTF-8 BOM is ignored.
-    static std::unique_ptr<ProfileDocument> parse(std::string text);
+    // Parses a file's bytes: LF, CR LF or a lone CR end a line; a UTF-8 byte
+    // order mark is skipped, a UTF-16 one (either byte order) makes the file
+    // UTF-16, handed on as UTF-8. Any other bytes pass through unchanged.
+    static std::unique_ptr<ProfileDocument> parse(FileBytes bytes);
+    static std::unique_ptr<ProfileDocument> parse(std::string_view bytes);
+    // Parses the regular file at `path` (native form) as above; nullopt when
+    // it cannot be opened or read (then `error` says why). `stamp` receives
+    // the stamp of the file as opened.
+    static std::unique_ptr<ProfileDocument> open(const std::string& path, std::string* error,
+                                                 std::optional<FileStamp>* stamp);
 
-    // The first section of that name (letter case ignored), or null.
-    const Section* findSection(std::string_view name) const;
-    // The value of the first entry of that key in the first such section.
+    Encoding encoding() const { return m_encoding; }
+
+    // The value of the first entry of `key` in the first section named
+    // `section`, trimmed, quotes kept; nullopt when either is missing.
     std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
 
-    // Sections in file order, the header-less preamble (if any) first.
-    const std::vector<Section>& sections() const { return m_sections; }
+    // Sections in file order, a section name used twice included; the lines
+    // before the first header count as a section without a header.
+    std::size_t sectionCount() const;
+    std::string_view sectionName(std::size_t section) const;
+    bool hasHeader(std::size_t section) const;
+    // The entries of a section in file order (lines without "=" left out).
+    SectionEntries entries(std::size_t section) const;
+    // The first section of that name, or nullopt.
+    std::optional<std::size_t> findSection(std::string_view name) const;
 
+    // Creates the section and entry as needed, or replaces the entry's value;
+    // a new section goes after the existing ones, a new entry at the end of
+    // its section.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every entry of `key` in the first section of that name.
     void removeKey(std::string_view section, std::string_view key);
+    // Removes every section of that name.
     void removeSection(std::string_view section);
 
-    // The file's text with CR LF line ends.
-    std::string serialize() const;
+    // The file's bytes: CR LF line ends, in the file's own encoding (a UTF-8
+    // byte order mark kept, UTF-16 written back as UTF-16).
+    FileBytes serialize() const;
+
+    // The text the document was parsed from: the file's bytes, or for a
+    // UTF-16 file its text as UTF-8. Writes do not change it.
+    std::string_view parsedText() const;
 
 private:
-    struct Index;
-    // Copies the parts, joined, into storage that never moves.
-    std::string_view store(std::initializer_list<std::string_view> parts);
-    Section& sectionFor(std::string_view name);
-    std::optional<std::size_t> findSectionIndex(std::string_view name) const;
-    const Line* findLine(const Section& section, std::size_t sectionIndex,
-                         std::string_view key) const;
+    struct Section;
+    struct EditedLines;
+    struct Line;
+    struct ParsedSection;
+    class NameIndex;
+    class Arena;
 
-    std::string m_text;
-    std::vector<std::unique_ptr<char[]>> m_chunks;  // storage of written lines
-    std::size_t m_chunkUsed = 0;
-    std::size_t m_chunkSize = 0;
+    class Scanner;
+
+    static std::unique_ptr<ProfileDocument> parseText(FileBytes bytes, std::size_t skip,
+                                                      Encoding encoding);
+    const ParsedSection& parsedSection(std::size_t section) const;
+    // A section's lines as read: from the text in memory, or read again from
+    // the file into `scratch`.
+    std::string_view bodyText(const Section& section, std::vector<char>& scratch) const;
+    // Reads the whole file into memory (once) and closes it.
+    void makeResident() const;
+    Section& sectionForWriting(std::string_view name);
+    // The section's lines in the edit model, moved there on its first write.
+    EditedLines& editedLines(Section& section);
+    std::uint32_t findLine(const EditedLines& lines, std::string_view key,
+                           std::uint32_t keyHash) const;
+    std::uint32_t addLine(std::string_view text, bool isEntry, std::uint32_t keyHash);
+    Line& line(std::uint32_t index);
+    const Line& line(std::uint32_t index) const;
+    std::string_view lineKey(std::uint32_t index) const;
+    void appendLine(EditedLines& lines, std::uint32_t index);
+    void rebuildSectionIndex() const;
+
+    mutable FileBytes m_text;  // the text, when in memory
+    mutable int m_fd = -1;     // the file, while the text is not in memory
+    std::uint64_t m_sourceSize = 0;
+    Encoding m_encoding = Encoding::Bytes;
     std::vector<Section> m_sections;
-    std::unique_ptr<Index> m_index;
+    std::vector<EditedLines> m_edits;
+    mutable std::unique_ptr<NameIndex> m_sectionIndex;  // built on first lookup
+    mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
+    mutable std::size_t m_nextRecent = 0;
+    std::unique_ptr<Arena> m_arena;                     // text of written lines
+    std::vector<std::unique_ptr<Line[]>> m_lineBlocks;  // the edit model's lines
+    std::uint32_t m_lineCount = 0;
 };
 
-// Letter-case-insensitive (ASCII) equality, as profile names compare.
+// The blanks the platform trims from lines, names and values: tab, LF, VT,
+// FF, CR, ^Z (0x1A) and space.
+bool isProfileBlank(char c);
+std::string_view trimProfileBlanks(std::string_view text);
+
+// Letter-case-insensitive (ASCII) equality and hash, as profile names compare.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+std::uint32_t hashIgnoreCase(std::string_view text);
 
 }  // namespace quillmar

@@ -1,0 +1,122 @@
+// The private-profile ("INI") service: the platform's three operations on
+// profile files, with the platform's reading rules, over parsed files that an
+// explicit store keeps. Whoever reads or writes profile files (the dialog, the
+// command-line tool, a test) creates a store and owns it; a store serves one
+// thread.
+//
+// Reading. Files are named in Windows or native form (see toNativePath). A
+// store looks at a file (one stat) once per operation: within an Operation
+// every read of a file comes from one parse; outside one, each call is an
+// operation of its own. A parse is kept while the file's size, modification
+// time and inode stay the same and this process has replaced no file since.
+//
+// Writing. Writes change the store's model of the file and are seen by every
+// later read through the same store; they reach the disk only when committed
+// (all-null WritePrivateProfileStringA, or commit), atomically. When the disk
+// copy changed meanwhile, the pending writes are applied again on top of it.
+// A failed commit drops the pending writes. Destroying a store never writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/profile_document.h"
+
+namespace quillmar {
+
+// A value as the reader takes it, before any cut to a buffer: it ends at a
+// NUL, is trimmed of blanks, and a text of at least two characters between a
+// pair of the same quote (" or ') loses the pair.
+std::string_view unquotedProfileValue(std::string_view value);
+
+class ProfileStore {
+public:
+    ProfileStore();
+    ~ProfileStore();
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
+    // Copies the value of `key` in `section` of `file` into `buffer` and
+    // returns the number of characters copied. The value is trimmed of blanks
+    // and ends at a NUL; a value of at least two characters between a pair of
+    // the same quote (" or ') loses the pair. At most size-1 characters are
+    // copied; for a quoted value the cut counts from the opening quote and,
+    // when the buffer holds that whole text, the closing quote is not copied.
+    // Copies `defaultValue` when the file, section or key is missing or the
+    // value is empty. A null section lists the section names, a null key the
+    // keys of the section, each ended by a NUL, the list by a second one.
+    int GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                                 char* buffer, int size, const char* file);
+
+    // The decimal integer at the start of the value's first 29 characters
+    // (quotes removed): characters up to 0x20 skipped, one sign, the digits,
+    // wrapped modulo 2^32; 0 when there are no digits. `defaultValue` when the
+    // key is missing or its value empty.
+    int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
+                              const char* file);
+
+    // Creates the section and entry as needed, or replaces the entry's value
+    // (a new section goes after the existing ones, a new entry at the end of
+    // its section). A null value removes the key, a null key the section. All
+    // three null commits the file: returns false when that fails.
+    bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                    const char* file);
+
+    // Writes the pending changes of `file` to disk, replacing it atomically.
+    // Returns "" on success (or with nothing pending), otherwise "cannot
+    // write <file>: <reason>"; either way nothing stays pending.
+    std::string commit(const std::string& file);
+
+    // Starts `file` over as an empty file, pending until committed.
+    void startOver(const std::string& file);
+
+    // The current parse of `file` (empty when it is missing or unreadable),
+    // pending writes included. It stays valid while the caller holds it.
+    std::shared_ptr<const ProfileDocument> document(const std::string& file);
+
+    // While one exists, each file is looked at once: the reads of one
+    // operation come from one consistent parse.
+    class [[nodiscard]] Operation {
+    public:
+        explicit Operation(ProfileStore& store);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        ProfileStore& m_store;
+    };
+
+    // Drops every parse that holds no pending writes: the next read of those
+    // files parses them again (a cold start, for benchmarks).
+    void forgetParses();
+
+    // How often a file was parsed and looked at (stat) by this store.
+    std::size_t parseCount() const { return m_parses; }
+    std::size_t lookCount() const { return m_looks; }
+
+private:
+    struct Write;
+    struct CachedFile;
+
+    CachedFile& entry(const char* file);
+    CachedFile& current(const char* file);
+    void reread(CachedFile& cached);
+    ProfileDocument& writable(CachedFile& cached);
+    void evict();
+
+    std::list<CachedFile> m_files;  // most recently used first
+    std::uint64_t m_operation = 0;
+    int m_depth = 0;
+    std::size_t m_parses = 0;
+    std::size_t m_looks = 0;
+};
+
+}  // namespace quillmar

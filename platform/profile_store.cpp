@@ -1,0 +1,281 @@
+#include "platform/profile_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/paths.h"
+
+namespace quillmar {
+namespace {
+
+// A few recently used files; one with pending writes is never dropped.
+constexpr std::size_t kCachedFiles = 8;
+
+int copyText(std::string_view text, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    const int count = static_cast<int>(std::min<std::size_t>(text.size(), size - 1));
+    if (count > 0) std::memcpy(buffer, text.data(), static_cast<std::size_t>(count));
+    buffer[count] = '\0';
+    return count;
+}
+
+// The value as the caller's buffer receives it: ends at a NUL, blanks
+// trimmed, an outer pair of the same quote removed, cut to size-1.
+bool isQuoted(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+           value.back() == value.front();
+}
+
+std::string_view readableValue(std::string_view value) {
+    return trimProfileBlanks(value.substr(0, value.find('\0')));
+}
+
+int copyValue(std::string_view value, char* buffer, int size) {
+    value = readableValue(value);
+    if (!isQuoted(value)) return copyText(value, buffer, size);
+    // The cut counts from the opening quote; the closing one is dropped only
+    // when the buffer reaches it.
+    const std::string_view afterQuote = value.substr(1);
+    int count = copyText(afterQuote, buffer, size);
+    if (buffer != nullptr && size > 0 && static_cast<std::size_t>(size) >= afterQuote.size()) {
+        count = std::max(count - 1, 0);
+        buffer[count] = '\0';
+    }
+    return count;
+}
+
+// A list of names, each with its terminator and one more at the end, cut to fit.
+int copyNames(const std::vector<std::string_view>& names, char* buffer, int size) {
+    if (buffer == nullptr || size < 2) return 0;
+    std::string list;
+    for (auto name : names) list.append(name).push_back('\0');
+    const int count = static_cast<int>(std::min<std::size_t>(list.size(), size - 2));
+    std::memcpy(buffer, list.data(), static_cast<std::size_t>(count));
+    buffer[count] = '\0';
+    buffer[count + 1] = '\0';
+    return count;
+}
+
+// The platform's integer reading of an already copied value.
+int leadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string_view unquotedProfileValue(std::string_view value) {
+    value = readableValue(value);
+    return isQuoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
+// One write, kept to be applied again when the disk copy changes before the
+// commit. A missing key removes the section, a missing value the key.
+struct ProfileStore::Write {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+
+    void applyTo(ProfileDocument& document) const {
+        if (!key) {
+            document.removeSection(section);
+        } else if (!value) {
+            document.removeKey(section, *key);
+        } else {
+            document.setValue(section, *key, *value);
+        }
+    }
+};
+
+struct ProfileStore::CachedFile {
+    std::string name;  // as the caller named it
+    std::string path;  // native
+    std::shared_ptr<ProfileDocument> document;
+    std::optional<FileStamp> stamp;  // of the disk copy the document came from
+    std::uint64_t filesWritten = 0;  // filesWrittenSoFar() when it was read
+    std::uint64_t lookedAt = 0;      // the operation that last looked at it
+    bool pending = false;            // holds writes not yet committed
+    bool startedOver = false;        // the pending writes begin from an empty file
+    std::vector<Write> writes;       // the pending writes, unless startedOver
+};
+
+ProfileStore::ProfileStore() = default;
+ProfileStore::~ProfileStore() = default;
+
+ProfileStore::Operation::Operation(ProfileStore& store) : m_store(store) {
+    if (m_store.m_depth++ == 0) ++m_store.m_operation;
+}
+
+ProfileStore::Operation::~Operation() {
+    --m_store.m_depth;
+}
+
+ProfileStore::CachedFile& ProfileStore::entry(const char* file) {
+    if (!m_files.empty() && m_files.front().name == file) return m_files.front();
+    const std::string path = toNativePath(file);
+    auto found = std::find_if(m_files.begin(), m_files.end(),
+                              [&](const CachedFile& cached) { return cached.path == path; });
+    if (found == m_files.end()) {
+        CachedFile fresh;
+        fresh.name = file;
+        fresh.path = path;
+        m_files.push_front(std::move(fresh));
+        evict();
+    } else {
+        m_files.splice(m_files.begin(), m_files, found);
+        m_files.front().name = file;
+    }
+    return m_files.front();
+}
+
+void ProfileStore::evict() {
+    while (m_files.size() > kCachedFiles) {
+        auto victim = m_files.end();
+        for (auto it = std::next(m_files.begin()); it != m_files.end(); ++it) {
+            if (!it->pending) victim = it;
+        }
+        if (victim == m_files.end()) return;
+        m_files.erase(victim);
+    }
+}
+
+void ProfileStore::reread(CachedFile& cached) {
+    const std::uint64_t written = filesWrittenSoFar();
+    std::optional<FileStamp> stamp;
+    std::shared_ptr<ProfileDocument> opened = ProfileDocument::open(cached.path, nullptr, &stamp);
+    cached.document = opened ? std::move(opened) : std::make_shared<ProfileDocument>();
+    cached.stamp = stamp;
+    cached.filesWritten = written;
+    ++m_parses;
+    // Another program's change comes first, ours on top of it.
+    for (const Write& write : cached.writes) write.applyTo(*cached.document);
+}
+
+ProfileStore::CachedFile& ProfileStore::current(const char* file) {
+    CachedFile& cached = entry(file);
+    if (m_depth == 0) ++m_operation;  // a call of its own
+    if (cached.document && cached.lookedAt == m_operation) return cached;
+    cached.lookedAt = m_operation;
+    if (cached.pending && cached.startedOver) return cached;  // the disk copy does not matter
+    ++m_looks;
+    const bool unchanged = cached.document && statRegularFile(cached.path) == cached.stamp &&
+                           filesWrittenSoFar() == cached.filesWritten;
+    if (!unchanged) reread(cached);
+    return cached;
+}
+
+ProfileDocument& ProfileStore::writable(CachedFile& cached) {
+    // A caller may still hold the parse it was given: it keeps its own.
+    if (cached.document.use_count() > 1) {
+        cached.document = ProfileDocument::parse(cached.document->serialize());
+    }
+    cached.pending = true;
+    return *cached.document;
+}
+
+int ProfileStore::GetPrivateProfileStringA(const char* section, const char* key,
+                                           const char* defaultValue, char* buffer, int size,
+                                           const char* file) {
+    const std::string_view fallback = defaultValue ? defaultValue : "";
+    if (file == nullptr) return copyText(fallback, buffer, size);
+    const ProfileDocument& document = *current(file).document;
+    if (section == nullptr) {
+        std::vector<std::string_view> names;
+        for (std::size_t i = 0; i < document.sectionCount(); ++i) {
+            if (document.hasHeader(i)) names.push_back(document.sectionName(i));
+        }
+        return copyNames(names, buffer, size);
+    }
+    if (key == nullptr) {
+        std::vector<std::string_view> keys;
+        if (const auto index = document.findSection(section)) {
+            const auto section = document.entries(*index);
+            for (const auto& entry : section.entries) keys.push_back(entry.key);
+        }
+        return copyNames(keys, buffer, size);
+    }
+    const auto value = document.findValue(section, key);
+    if (!value || readableValue(*value).empty()) {
+        return copyText(fallback, buffer, size);
+    }
+    return copyValue(*value, buffer, size);
+}
+
+int ProfileStore::GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
+                                        const char* file) {
+    if (section == nullptr || key == nullptr || file == nullptr) return defaultValue;
+    const auto value = current(file).document->findValue(section, key);
+    if (!value) return defaultValue;
+    const std::string_view text = unquotedProfileValue(*value);
+    if (text.empty()) return defaultValue;
+    return leadingInteger(text.substr(0, 29));
+}
+
+bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* key,
+                                              const char* value, const char* file) {
+    if (file == nullptr) return false;
+    if (section == nullptr && key == nullptr && value == nullptr) return commit(file).empty();
+    if (section == nullptr) return false;
+    CachedFile& cached = current(file);
+    Write write{section, key ? std::optional<std::string>(key) : std::nullopt,
+                key && value ? std::optional<std::string>(value) : std::nullopt};
+    write.applyTo(writable(cached));
+    if (!cached.startedOver) cached.writes.push_back(std::move(write));
+    return true;
+}
+
+void ProfileStore::startOver(const std::string& file) {
+    CachedFile& cached = entry(file.c_str());
+    cached.document = std::make_shared<ProfileDocument>();
+    cached.pending = true;
+    cached.startedOver = true;
+    cached.writes.clear();
+}
+
+std::string ProfileStore::commit(const std::string& file) {
+    CachedFile& cached = entry(file.c_str());
+    if (!cached.pending) return {};
+    if (!cached.startedOver) {
+        // Bring in what another program wrote since we read the file.
+        ++m_looks;
+        if (statRegularFile(cached.path) != cached.stamp ||
+            filesWrittenSoFar() != cached.filesWritten) {
+            reread(cached);
+        }
+    }
+    FileBytes bytes = cached.document->serialize();
+    std::string error = writeFileAtomic(cached.path, bytes.view());
+    cached.pending = false;
+    cached.startedOver = false;
+    cached.writes.clear();
+    if (!error.empty()) {
+        // Nothing stays pending: the next read sees the disk as it is.
+        cached.document.reset();
+        cached.stamp.reset();
+        return error;
+    }
+    // Reads go on from what was written.
+    cached.document = ProfileDocument::parse(std::move(bytes));
+    cached.stamp = statRegularFile(cached.path);
+    cached.filesWritten = filesWrittenSoFar();
+    ++m_parses;
+    return {};
+}
+
+void ProfileStore::forgetParses() {
+    std::erase_if(m_files, [](const CachedFile& cached) { return !cached.pending; });
+}
+
+std::shared_ptr<const ProfileDocument> ProfileStore::document(const std::string& file) {
+    return current(file.c_str()).document;
+}
+
+}  // namespace quillmar
