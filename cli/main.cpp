@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     quillmar::cli::addConvertCommand(app);
     quillmar::cli::addChannelCommands(app);
     quillmar::cli::addCheckCommand(app);
+    quillmar::cli::addFindCommand(app);
+    quillmar::cli::addDiffCommand(app);
 
     try {
         app.parse(argc, argv);
