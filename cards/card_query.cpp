@@ -61,7 +61,9 @@ bool equalsLower(std::string_view text, std::string_view lower) {
 }
 
 bool containsIgnoreCase(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+    // std::search finds an empty part at the end of an empty text, which is "not found".
+    return part.empty() ||
+           std::search(text.begin(), text.end(), part.begin(), part.end(),
                        [](char a, char b) { return lowerAscii(a) == lowerAscii(b); }) != text.end();
 }
 
