@@ -2,6 +2,9 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "card_json.h"
 #include "cards/card_query.h"
