@@ -90,6 +90,8 @@ NumberRead readNumber(std::string_view text, int powerOfTen, double& value) {
     if (const NumberRead read = readWhole(text); read != NumberRead::Ok || powerOfTen == 0) {
         return read;
     }
+    // Zero stays zero whatever its exponent ("0e9223372036854775807" reads).
+    if (value == 0) return NumberRead::Ok;
     const std::size_t e = std::min(text.find_first_of("eE"), text.size());
     long long exponent = 0;
     if (e < text.size()) {
@@ -97,7 +99,12 @@ NumberRead readNumber(std::string_view text, int powerOfTen, double& value) {
         if (!written.empty() && written[0] == '+') written.remove_prefix(1);
         const auto [end, error] =
             std::from_chars(written.data(), written.data() + written.size(), exponent);
-        if (error != std::errc{}) return NumberRead::OutOfRange;
+        // Beyond this no finite non-zero value fits a command line; the bound
+        // also keeps the sum below from overflowing.
+        constexpr long long kExponentLimit = 1'000'000'000;
+        if (error != std::errc{} || exponent > kExponentLimit || exponent < -kExponentLimit) {
+            return NumberRead::OutOfRange;
+        }
     }
     const std::string shifted =
         std::string(text.substr(0, e)) + "e" + std::to_string(exponent + powerOfTen);

@@ -34,6 +34,10 @@ TEST(ParseCardCondition, ReadsTheValueInTheRecordsUnits) {
         {"max_dc_voltage>=+100", "max_dc_voltage", QueryOp::GreaterOrEqual, 100},
         {"changeover=-1", "changeover", QueryOp::Equal, -1},
         {"configurable>2", "configurable", QueryOp::Greater, 2},
+        // Zero with an exponent that the unit's power would push beyond the
+        // range of the exponent's type.
+        {"bandwidth=0e9223372036854775807GHz", "bandwidth", QueryOp::Equal, 0},
+        {"bandwidth=-0e-9223372036854775807hz", "bandwidth", QueryOp::Equal, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
