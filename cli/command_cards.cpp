@@ -1,10 +1,9 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
-#include <nlohmann/json.hpp>
 
+#include "card_json.h"
 #include "cards/card_database_reader.h"
-#include "cards/card_fields.h"
 #include "cards/detail_texts.h"
 #include "commands.h"
 #include "platform/paths.h"
@@ -34,24 +33,6 @@ void listCards(const std::string& db) {
     std::cerr << owner.statusText << '\n';
 }
 
-nlohmann::json fieldJson(const CardField& field, const CCardRecord& record) {
-    switch (field.kind) {
-        case FieldKind::Text: {
-            const std::string& text = record.*field.text;
-            return text.empty() ? nlohmann::json() : nlohmann::json(text);
-        }
-        case FieldKind::Number: {
-            const double value = record.*field.number;
-            return isPresent(value) ? nlohmann::json(value) : nlohmann::json();
-        }
-        case FieldKind::Integer: {
-            const int value = record.*field.integer;
-            return value == -1 ? nlohmann::json() : nlohmann::json(value);
-        }
-    }
-    return {};
-}
-
 void showCard(const std::string& card, const std::string& db, bool json) {
     const std::string file = databaseOrDefault(db);
     CardListOwner owner;
@@ -65,19 +46,7 @@ void showCard(const std::string& card, const std::string& db, bool json) {
     LoadMergedCard(owner.profile, file, card, record, &sources);
 
     if (json) {
-        nlohmann::ordered_json object;
-        object["card"] = card;
-        nlohmann::ordered_json from;
-        for (std::size_t i = 0; i < kCardFields.size(); ++i) {
-            object[std::string(kCardFields[i].profileKey)] = fieldJson(kCardFields[i], record);
-            const FieldSource source = sources[i];
-            from[std::string(kCardFields[i].profileKey)] =
-                source == FieldSource::Own      ? nlohmann::ordered_json("own")
-                : source == FieldSource::SameAs ? nlohmann::ordered_json("same_as")
-                                                : nlohmann::ordered_json();
-        }
-        object["from"] = from;
-        std::cout << object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        std::cout << dumpJson(cardJson(card, record, sources)) << '\n';
         return;
     }
     const DetailTexts texts = formatDetailTexts(card, record);

@@ -23,6 +23,12 @@ void addChannelCommands(CLI::App& app);
 // check [--db FILE] [--json]
 void addCheckCommand(CLI::App& app);
 
+// find [--db FILE] [--json] CONDITION...
+void addFindCommand(CLI::App& app);
+
+// diff A B [--json]
+void addDiffCommand(CLI::App& app);
+
 // The database named by --db, or the located default one.
 std::string databaseOrDefault(const std::string& db);
 

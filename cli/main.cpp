@@ -6,8 +6,9 @@
 #include "commands.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Shows and converts the card database of the tamrix switch driver.",
-                 "quillmar-cli"};
+    CLI::App app{
+        "Shows, searches, compares and converts the card database of the tamrix switch driver.",
+        "quillmar-cli"};
     app.require_subcommand(1, 1);
     app.failure_message(CLI::FailureMessage::help);
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     quillmar::cli::addConvertCommand(app);
     quillmar::cli::addChannelCommands(app);
     quillmar::cli::addCheckCommand(app);
+    quillmar::cli::addFindCommand(app);
+    quillmar::cli::addDiffCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,44 @@
+#include "card_json.h"
+
+namespace quillmar::cli {
+
+nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& record) {
+    switch (field.kind) {
+        case FieldKind::Text: {
+            const std::string& text = record.*field.text;
+            return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+        }
+        case FieldKind::Number: {
+            const double value = record.*field.number;
+            return isPresent(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+        }
+        case FieldKind::Integer: {
+            const int value = record.*field.integer;
+            return value == -1 ? nlohmann::ordered_json() : nlohmann::ordered_json(value);
+        }
+    }
+    return {};
+}
+
+nlohmann::ordered_json cardJson(const std::string& name, const CCardRecord& record,
+                                const FieldSources& sources) {
+    nlohmann::ordered_json object;
+    object["card"] = name;
+    nlohmann::ordered_json from;
+    for (std::size_t i = 0; i < kCardFields.size(); ++i) {
+        const std::string key(kCardFields[i].profileKey);
+        object[key] = fieldJson(kCardFields[i], record);
+        const FieldSource source = sources[i];
+        from[key] = source == FieldSource::Own      ? nlohmann::ordered_json("own")
+                    : source == FieldSource::SameAs ? nlohmann::ordered_json("same_as")
+                                                    : nlohmann::ordered_json();
+    }
+    object["from"] = from;
+    return object;
+}
+
+std::string dumpJson(const nlohmann::ordered_json& value, int indent) {
+    return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace quillmar::cli

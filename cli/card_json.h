@@ -1,0 +1,25 @@
+// A card's merged record as JSON, the way show, find and diff print it: the
+// record's units (MHz, ms), null for what is not set.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cards/card_database_reader.h"
+#include "cards/card_fields.h"
+#include "cards/card_record.h"
+
+namespace quillmar::cli {
+
+// The field's value, or null when it is unset (empty text, number below 0, -1).
+nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& record);
+
+// {"card": name, <the nineteen fields>, "from": {<field>: "own" | "same_as" | null}}.
+nlohmann::ordered_json cardJson(const std::string& name, const CCardRecord& record,
+                                const FieldSources& sources);
+
+// `value` as text: indented by `indent` (-1: on one line); bytes that are not
+// UTF-8 become U+FFFD instead of failing.
+std::string dumpJson(const nlohmann::ordered_json& value, int indent = 2);
+
+}  // namespace quillmar::cli
