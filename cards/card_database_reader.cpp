@@ -12,13 +12,11 @@ namespace quillmar {
 namespace {
 
 std::string readValue(ProfileStore& profile, const std::string& file, const std::string& section,
-                      std::string_view key) {
+                      const char* key) {
     char buffer[kValueBufferSize];
-    const std::string keyText(key);
-    const int length =
-        profile.GetPrivateProfileStringA(section.c_str(), keyText.c_str(), "", buffer,
-                                         static_cast<int>(kValueBufferSize), file.c_str());
-    return std::string(buffer, static_cast<std::size_t>(length));
+    const int length = profile.GetPrivateProfileStringA(
+        section.c_str(), key, "", buffer, static_cast<int>(kValueBufferSize), file.c_str());
+    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
 }  // namespace
@@ -29,24 +27,24 @@ void LoadCardSection(ProfileStore& profile, const std::string& file, const std::
         bool stored = false;
         switch (field->kind) {
             case FieldKind::Text:
-                if (std::string value = readValue(profile, file, section, field->profileKey);
+                if (std::string value = readValue(profile, file, section, field->profileKey.data());
                     !value.empty()) {
                     record.*field->text = std::move(value);
                     stored = true;
                 }
                 break;
             case FieldKind::Number:
-                if (const std::string value = readValue(profile, file, section, field->profileKey);
+                if (const std::string value =
+                        readValue(profile, file, section, field->profileKey.data());
                     !value.empty()) {
                     record.*field->number = toRecordUnits(*field, parseDouble(value));
                     stored = true;
                 }
                 break;
             case FieldKind::Integer: {
-                const std::string key(field->profileKey);
                 // Only values from 1 up mean something; 0, negatives and absence read alike.
-                if (const int value = profile.GetPrivateProfileIntA(section.c_str(), key.c_str(),
-                                                                    -1, file.c_str());
+                if (const int value = profile.GetPrivateProfileIntA(
+                        section.c_str(), field->profileKey.data(), -1, file.c_str());
                     value > 0) {
                     record.*field->integer = value;
                     stored = true;

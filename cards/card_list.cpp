@@ -49,12 +49,30 @@ struct WeightRanks {
     }
 };
 
-// The main comparison's key of `name`, appended to `keys`.
-void appendSortKey(std::string_view name, std::string& keys) {
+// The first sixteen bytes of a name's main-comparison key (one rank a
+// character, marks left out) as two numbers that compare like the bytes;
+// shorter keys are padded with 0, below every rank. Most names differ there,
+// and the full comparison settles the rest.
+struct SortKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::uint32_t index = 0;
+};
+
+SortKey sortKeyOf(std::string_view name, std::uint32_t index) {
     static const WeightRanks ranks;
+    SortKey key;
+    key.index = index;
+    int taken = 0;
     for (const char c : name) {
-        if (!isMark(c)) keys += static_cast<char>(ranks.rank[static_cast<unsigned char>(c)]);
+        if (isMark(c)) continue;
+        if (taken == 16) break;
+        const std::uint64_t rank = ranks.rank[static_cast<unsigned char>(c)];
+        std::uint64_t& half = taken < 8 ? key.high : key.low;
+        half |= rank << (8 * (7 - taken % 8));
+        ++taken;
     }
+    return key;
 }
 
 }  // namespace
@@ -99,28 +117,22 @@ int CardList::add(std::string name, std::unique_ptr<CCardRecord> record) {
 
 void CardList::addAll(std::vector<CardEntry> arrivals) {
     constexpr std::uint32_t kPlaced = 0xFFFFFFFF;
-    // Names compare first by their keys, a byte string each; only equal keys
-    // need the full comparison.
-    std::string keys;
-    std::vector<std::uint32_t> keyEnds;
-    keyEnds.reserve(arrivals.size());
-    for (const CardEntry& entry : arrivals) {
-        appendSortKey(entry.name, keys);
-        keyEnds.push_back(static_cast<std::uint32_t>(keys.size()));
-    }
-    const auto keyOf = [&](std::size_t i) {
-        const std::size_t begin = i == 0 ? 0 : keyEnds[i - 1];
-        return std::string_view(keys).substr(begin, keyEnds[i] - begin);
-    };
     // One by one, a later arrival lands before an equal earlier one, and every
     // arrival before an equal entry already listed.
-    std::vector<std::uint32_t> order(arrivals.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-        if (const int byKey = keyOf(x).compare(keyOf(y))) return byKey < 0;
-        const int d = compareCardNames(arrivals[x].name, arrivals[y].name);
-        return d != 0 ? d < 0 : x > y;
+    std::vector<SortKey> keys;
+    keys.reserve(arrivals.size());
+    for (std::uint32_t i = 0; i < arrivals.size(); ++i) {
+        keys.push_back(sortKeyOf(arrivals[i].name, i));
+    }
+    std::sort(keys.begin(), keys.end(), [&](const SortKey& x, const SortKey& y) {
+        if (x.high != y.high) return x.high < y.high;
+        if (x.low != y.low) return x.low < y.low;
+        // Equal so far: longer keys and the marks decide, then arrival.
+        const int d = compareCardNames(arrivals[x.index].name, arrivals[y.index].name);
+        return d != 0 ? d < 0 : x.index > y.index;
     });
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
     if (m_entries.empty()) {
         // Nothing to merge with: put the arrivals in order where they are.
         for (std::size_t start = 0; start < order.size(); ++start) {

@@ -23,6 +23,8 @@ constexpr std::size_t kLinesPerBlock = 1 << 16;
 constexpr std::size_t kKeyIndexThreshold = 24;
 // How many parsed small sections are kept: a selection reads two.
 constexpr std::size_t kRecentSections = 4;
+// Sections read from the file one by one before the whole file is read.
+constexpr std::size_t kSectionReadsBeforeResident = 256;
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -85,8 +87,20 @@ std::optional<ProfileDocument::Entry> entryOf(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::array<bool, 256> kBlanks = [] {
+    std::array<bool, 256> blanks{};
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r', '\x1A'}) {
+        blanks[static_cast<unsigned char>(c)] = true;
+    }
+    return blanks;
+}();
+
+}  // namespace
+
 bool isProfileBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
+    return kBlanks[static_cast<unsigned char>(c)];
 }
 
 std::string_view trimProfileBlanks(std::string_view text) {
@@ -98,6 +112,7 @@ std::string_view trimProfileBlanks(std::string_view text) {
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // the usual case: spelled alike
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
@@ -105,9 +120,25 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 std::uint32_t hashIgnoreCase(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : text) hash = (hash ^ static_cast<unsigned char>(lower(c))) * 16777619u;
-    return hash;
+    // Eight bytes at a time, each with its 0x20 bit set: letters of either
+    // case hash alike, and the few other bytes that also meet only collide.
+    constexpr std::uint64_t kFold = 0x2020202020202020ull;
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = text.size() * kPrime;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = (hash ^ (word | kFold)) * kPrime;
+        hash ^= hash >> 29;
+    }
+    if (i < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        hash = (hash ^ (word | (kFold >> (8 * (8 - (text.size() - i)))))) * kPrime;
+        hash ^= hash >> 29;
+    }
+    return static_cast<std::uint32_t>(hash >> 32);
 }
 
 // Names (of sections, or keys of one section) to the first id holding each,
@@ -432,29 +463,30 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
     document->m_sections.reserve(static_cast<std::size_t>(info.st_size) / 256 + 4);
     Scanner scanner(*document, skip);
     // Chunks into one reused block; a line longer than the block grows it.
-    FileBytes chunk(std::size_t{1} << 20);
+    std::size_t capacity = std::size_t{1} << 20;
+    std::unique_ptr<char[]> chunk(new char[capacity]);
     std::uint64_t offset = skip;  // of the chunk's first byte in the file
     std::size_t held = 0;         // bytes of an unfinished line kept from the last read
     for (;;) {
-        if (held == chunk.capacity()) {
-            FileBytes larger(chunk.capacity() * 2);
-            larger.append(std::string_view(chunk.data(), held));
+        if (held == capacity) {
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), chunk.get(), held);
             chunk = std::move(larger);
+            capacity *= 2;
         }
-        const ssize_t got = ::pread(fd, chunk.data() + held, chunk.capacity() - held,
-                                    static_cast<off_t>(offset + held));
+        const ssize_t got =
+            ::pread(fd, chunk.get() + held, capacity - held, static_cast<off_t>(offset + held));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return fail(std::strerror(errno));
         const std::size_t filled = held + static_cast<std::size_t>(got);
         const bool last = got == 0;
-        const std::size_t taken =
-            scanner.feed(std::string_view(chunk.data(), filled), offset, last);
+        const std::size_t taken = scanner.feed(std::string_view(chunk.get(), filled), offset, last);
         if (last) {
             scanner.finish(offset + filled);
             break;
         }
         held = filled - taken;
-        if (held > 0 && taken > 0) std::memmove(chunk.data(), chunk.data() + taken, held);
+        if (held > 0 && taken > 0) std::memmove(chunk.get(), chunk.get() + taken, held);
         offset += taken;
     }
     document->m_fd = fd;
@@ -487,6 +519,11 @@ std::string_view ProfileDocument::bodyText(const Section& section,
         if (section.bodyBegin >= text.size()) return {};
         return text.substr(static_cast<std::size_t>(section.bodyBegin),
                            static_cast<std::size_t>(length));
+    }
+    // A walk over many sections reads the whole file once instead.
+    if (++m_sectionsReadFromFile > kSectionReadsBeforeResident) {
+        makeResident();
+        return bodyText(section, scratch);
     }
     scratch.resize(static_cast<std::size_t>(length));
     std::size_t filled = 0;
@@ -529,11 +566,26 @@ void ProfileDocument::rebuildSectionIndex() const {
 }
 
 std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
-    if (!m_sectionIndex) rebuildSectionIndex();
     name = trimProfileBlanks(name);
+    // Reads come in runs on one section.
+    if (m_lastSection < m_sections.size() && m_sections[m_lastSection].name() == name) {
+        return m_lastSection;
+    }
+    if (!m_sectionIndex) {
+        // The index section comes first in the driver's files: a load of the
+        // index alone never needs the table of every name.
+        for (std::size_t i = 0; i < std::min<std::size_t>(m_sections.size(), 8); ++i) {
+            if (m_sections[i].hasHeader() && equalsIgnoreCase(m_sections[i].name(), name)) {
+                m_lastSection = i;
+                return i;
+            }
+        }
+        rebuildSectionIndex();
+    }
     const auto id = m_sectionIndex->find(name, hashIgnoreCase(name),
                                          [&](std::uint32_t i) { return m_sections[i].name(); });
     if (id == kNone) return std::nullopt;
+    m_lastSection = id;
     return id;
 }
 
@@ -708,6 +760,7 @@ void ProfileDocument::removeKey(std::string_view section, std::string_view key) 
 
 void ProfileDocument::removeSection(std::string_view section) {
     section = trimProfileBlanks(section);
+    m_lastSection = static_cast<std::size_t>(-1);
     std::erase_if(m_sections, [&](const Section& candidate) {
         return candidate.hasHeader() && equalsIgnoreCase(candidate.name(), section);
     });

@@ -50,34 +50,42 @@ TEST(CardList, SortsEachNewEntryInAndReportsWhereItLanded) {
 }
 
 // Bulk loading must give exactly the order of adding one by one.
+// Bulk adds sort by keys of the names' first sixteen characters: names long
+// and short, with marks, other bytes and equal keys must land as one by one.
 TEST(CardList, AddAllMatchesAddingOneByOne) {
-    std::mt19937 random(1);
-    const std::string alphabet = "45a-'A_ ";
-    std::vector<std::string> arrivals;
-    for (int i = 0; i < 400; ++i) {
-        std::string name;
-        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
-            name += alphabet[random() % alphabet.size()];
-        arrivals.push_back(name);
-    }
-    CardList oneByOne, bulk;
-    oneByOne.add("4a");
-    bulk.add("4a");
-    std::vector<CardEntry> entries;
-    for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        oneByOne.add(arrivals[i],
-                     std::make_unique<CCardRecord>(CCardRecord{.bandwidth = double(i)}));
-        entries.push_back(
-            {arrivals[i], std::make_unique<CCardRecord>(CCardRecord{.bandwidth = double(i)})});
-    }
-    bulk.addAll(std::move(entries));
-    ASSERT_EQ(bulk.size(), oneByOne.size());
-    for (int i = 0; i < bulk.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(bulk.at(i).name, oneByOne.at(i).name);
-        EXPECT_EQ(bulk.at(i).record == nullptr, oneByOne.at(i).record == nullptr);
-        if (bulk.at(i).record) {
-            EXPECT_EQ(bulk.at(i).record->bandwidth, oneByOne.at(i).record->bandwidth);
+    for (const bool startEmpty : {true, false}) {
+        SCOPED_TRACE(startEmpty ? "into an empty list" : "into a filled list");
+        std::mt19937 random(1);
+        const std::string alphabet = "45a-'A_ \xe9";
+        std::vector<std::string> arrivals;
+        for (int i = 0; i < 400; ++i) {
+            std::string name;
+            const int length =
+                i % 2 ? 1 + static_cast<int>(random() % 4) : 15 + static_cast<int>(random() % 4);
+            for (int n = length; n > 0; --n) name += alphabet[random() % alphabet.size()];
+            arrivals.push_back(name);
+        }
+        CardList oneByOne, bulk;
+        if (!startEmpty) {
+            oneByOne.add("4a");
+            bulk.add("4a");
+        }
+        std::vector<CardEntry> entries;
+        for (std::size_t i = 0; i < arrivals.size(); ++i) {
+            oneByOne.add(arrivals[i],
+                         std::make_unique<CCardRecord>(CCardRecord{.bandwidth = double(i)}));
+            entries.push_back(
+                {arrivals[i], std::make_unique<CCardRecord>(CCardRecord{.bandwidth = double(i)})});
+        }
+        bulk.addAll(std::move(entries));
+        ASSERT_EQ(bulk.size(), oneByOne.size());
+        for (int i = 0; i < bulk.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(bulk.at(i).name, oneByOne.at(i).name);
+            EXPECT_EQ(bulk.at(i).record == nullptr, oneByOne.at(i).record == nullptr);
+            if (bulk.at(i).record) {
+                EXPECT_EQ(bulk.at(i).record->bandwidth, oneByOne.at(i).record->bandwidth);
+            }
         }
     }
 }

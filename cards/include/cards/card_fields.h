@@ -22,7 +22,8 @@ enum class FieldKind { Text, Number, Integer };
 enum class ProfileUnit { AsStored, HzToMHz, SecondsToMs };
 
 struct CardField {
-    std::string_view profileKey;  // key in a card's database section
+    std::string_view profileKey;  // key in a card's database section; views a literal,
+                                  // so data() is the C string the profile service takes
     std::string_view csvColumn;   // column of the card table
     FieldKind kind;
     ProfileUnit unit;

@@ -4,9 +4,10 @@
 //
 // A document opened on a file reads it once in chunks, keeps one small record
 // per section (its header and where its lines lie) and the file open, and
-// reads a section's lines again only when they are looked up: a large file
-// costs little memory, and a file replaced meanwhile (a new inode) still
-// reads as it was parsed. A file that shrinks reads as ending early. Writes
+// reads a section's lines again only when they are looked up (after a few
+// hundred such reads, the whole file at once): a large file costs little
+// memory, and a file replaced meanwhile (a new inode) still reads as it was
+// parsed. A file that shrinks reads as ending early. Writes
 // move a section's lines into an edit model of their own; every other
 // section is written back from the bytes as read, so writing back loses
 // nothing.
@@ -119,11 +120,13 @@ private:
 
     mutable FileBytes m_text;  // the text, when in memory
     mutable int m_fd = -1;     // the file, while the text is not in memory
+    mutable std::size_t m_sectionsReadFromFile = 0;
     std::uint64_t m_sourceSize = 0;
     Encoding m_encoding = Encoding::Bytes;
     std::vector<Section> m_sections;
     std::vector<EditedLines> m_edits;
     mutable std::unique_ptr<NameIndex> m_sectionIndex;  // built on first lookup
+    mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
     mutable std::size_t m_nextRecent = 0;
     std::unique_ptr<Arena> m_arena;                     // text of written lines
