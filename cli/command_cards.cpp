@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/text_encoding.h"
 
 namespace quillmar::cli {
 namespace {
@@ -21,7 +22,8 @@ void listCards(const std::string& db) {
     CardListOwner owner;
     LoadCardIndex(owner, databaseOrDefault(db));
     std::string out;
-    for (const CardEntry& entry : owner.cardList) out.append(entry.name).push_back('\n');
+    for (const CardEntry& entry : owner.cardList)
+        out.append(displayText(entry.name)).push_back('\n');
     std::cout << out << std::flush;
     std::cerr << owner.statusText << '\n';
 }
@@ -30,7 +32,7 @@ nlohmann::json fieldJson(const CardField& field, const CCardRecord& record) {
     switch (field.kind) {
         case FieldKind::Text: {
             const std::string& text = record.*field.text;
-            return text.empty() ? nlohmann::json() : nlohmann::json(text);
+            return text.empty() ? nlohmann::json() : nlohmann::json(displayText(text));
         }
         case FieldKind::Number: {
             const double value = record.*field.number;
@@ -44,11 +46,13 @@ nlohmann::json fieldJson(const CardField& field, const CCardRecord& record) {
     return {};
 }
 
-void showCard(const std::string& card, const std::string& db, bool json) {
+void showCard(const std::string& cardArgument, const std::string& db, bool json) {
     const std::string file = databaseOrDefault(db);
     CardListOwner owner;
     LoadCardIndex(owner, file);
-    if (owner.cardList.find(card) < 0 && !profile::load(file)->findSection(card)) {
+    const int position = findCard(owner.cardList, cardArgument);
+    const std::string card = position >= 0 ? owner.cardList.at(position).name : cardArgument;
+    if (position < 0 && !profile::load(file)->findSection(card)) {
         std::cerr << "quillmar-cli: no card " << card << " in " << toNativePath(file) << '\n';
         throw CLI::RuntimeError(1);
     }
@@ -58,7 +62,7 @@ void showCard(const std::string& card, const std::string& db, bool json) {
 
     if (json) {
         nlohmann::ordered_json object;
-        object["card"] = card;
+        object["card"] = displayText(card);
         nlohmann::ordered_json from;
         for (std::size_t i = 0; i < kCardFields.size(); ++i) {
             object[std::string(kCardFields[i].profileKey)] = fieldJson(kCardFields[i], record);
@@ -74,7 +78,7 @@ void showCard(const std::string& card, const std::string& db, bool json) {
     }
     const DetailTexts texts = formatDetailTexts(card, record);
     for (const DetailField& field : kDetailFieldsInTabOrder) {
-        std::cout << field.label << '\t' << texts.text(field.controlId) << '\n';
+        std::cout << field.label << '\t' << displayText(texts.text(field.controlId)) << '\n';
     }
 }
 
@@ -82,6 +86,15 @@ void showCard(const std::string& card, const std::string& db, bool json) {
 
 std::string databaseOrDefault(const std::string& db) {
     return db.empty() ? locatedPath() : db;
+}
+
+int findCard(const CardList& list, const std::string& name) {
+    const int position = list.find(name);
+    if (position >= 0) return position;
+    for (int i = 0; i < list.size(); ++i) {
+        if (displayText(list.at(i).name) == name) return i;
+    }
+    return -1;
 }
 
 void addCardCommands(CLI::App& app) {

@@ -571,7 +571,7 @@ TEST(CliChannels, ListsTheChannelsOrTheDriversError) {
             const Lines lines = RunResult::lines(result.out);
             ASSERT_EQ(lines.size(), 2u) << result.out;
             EXPECT_EQ(lines[0], "Err bffa4002");
-            EXPECT_NE(lines[1], "");
+            EXPECT_EQ(lines[1], std::string("tamrix: unknown model ") + card);
             EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
         }
     }
