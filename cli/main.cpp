@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string("quillmar-cli ") + QUILLMAR_VERSION,
                          "Print the version and exit");
+    // Every subcommand's options in one text: the manual page is made of it.
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     app.failure_message(CLI::FailureMessage::help);
 
     quillmar::cli::addCardCommands(app);

@@ -13,8 +13,10 @@ if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
     endif()
     if(program STREQUAL "quillmar")
       set(summary "show the card database of the tamrix IVI switch driver")
+      set(help_option --help)
     else()
       set(summary "show, check and convert the card database of the tamrix IVI switch driver")
+      set(help_option --help-all)  # the options of every subcommand too
     endif()
     set(page ${man_dir}/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
@@ -22,6 +24,7 @@ if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
       # --help needs no display; a leftover QT_QPA_PLATFORM would not matter either.
       COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
               ${HELP2MAN_EXECUTABLE} --no-info --section=1 --name=${summary}
+              --help-option=${help_option}
               --output=${page} $<TARGET_FILE:${program}>
       COMMAND ${GZIP_EXECUTABLE} -9nf ${page}
       DEPENDS ${program}

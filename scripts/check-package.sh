@@ -14,13 +14,14 @@ fail() {
 
 version=$(sed -n 's/^#define QUILLMAR_VERSION "\(.*\)"$/\1/p' "$build/generated/quillmar/version.h")
 [ -n "$version" ] || fail "no version in $build/generated/quillmar/version.h"
-deb=$build/quillmar_${version}_$(dpkg --print-architecture).deb
-rm -f "$deb"
-(cd "$build" && cpack -G DEB) >/dev/null || fail "cpack -G DEB failed in $build"
-[ -f "$deb" ] || fail "cpack made no $deb"
-
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+deb=$build/quillmar_${version}_$(dpkg --print-architecture).deb
+rm -f "$deb"
+(cd "$build" && cpack -G DEB) >"$tmp/cpack.log" 2>&1 ||
+    fail "cpack -G DEB failed in $build: $(cat "$tmp/cpack.log")"
+[ -f "$deb" ] || fail "cpack made no $deb"
 dpkg-deb -x "$deb" "$tmp/root"
 usr=$tmp/root/usr
 
@@ -56,10 +57,15 @@ channels=$(run "$usr/bin/quillmar-cli" channels 40-110-021 --db "$sample" 2>&1) 
 [ "$(echo "$channels" | head -n 1)" = "ch1" ] && [ "$(echo "$channels" | grep -c .)" -eq 32 ] ||
     fail "quillmar-cli channels 40-110-021 printed: $channels"
 
+# Made from each program's --help and --version.
 for page in quillmar quillmar-cli; do
-    gzip -dc "$usr/share/man/man1/$page.1.gz" | grep -q -- '--version' ||
-        fail "the manual page of $page does not describe --version"
+    gzip -dc "$usr/share/man/man1/$page.1.gz" >"$tmp/$page.1"
+    grep -q "^\.TH .* \"$page $version\"" "$tmp/$page.1" ||
+        fail "the manual page of $page does not carry version $version"
 done
+grep -q 'IVI_STANDARD_ROOT_DIR' "$tmp/quillmar.1" || fail "the manual page of quillmar lacks its environment"
+grep -q 'Print the findings as a JSON array' "$tmp/quillmar-cli.1" ||
+    fail "the manual page of quillmar-cli lacks the options of its subcommands"
 desktop-file-validate "$usr/share/applications/quillmar.desktop" ||
     fail "the desktop entry is not valid"
 
