@@ -1,7 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the release
-# build with warnings as errors, its Debian package unpacked and tried, the
-# formatting check, then the whole suite
+# build with warnings as errors, the formatting check, then the whole suite
 # again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
@@ -10,6 +9,7 @@ cd "$(dirname "$0")/.."
 cmake --preset ci
 cmake --build --preset ci -j2
 ctest --preset ci -j2
+# The Debian package of that build, unpacked and tried, never installed.
 ./scripts/check-package.sh build/ci
 
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
