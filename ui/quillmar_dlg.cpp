@@ -498,7 +498,7 @@ QString CquillmarDlg::askFileName(int command) {
 }
 
 void CquillmarDlg::reportSaveFailure(int command, const QString& target, const std::string& error) {
-    // The original says nothing, which looks like success.
+    // Failed saves are reported (docs/architecture.md, Compatibility).
     QString title;
     for (const res::MenuItemSpec& item : res::kMainMenuItems) {
         if (item.command == command) title = toQString(item.text);
