@@ -1,12 +1,15 @@
 #include "card_json.h"
 
+#include "platform/text_encoding.h"
+
 namespace quillmar::cli {
 
 nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& record) {
     switch (field.kind) {
         case FieldKind::Text: {
             const std::string& text = record.*field.text;
-            return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+            return text.empty() ? nlohmann::ordered_json()
+                                : nlohmann::ordered_json(displayText(text));
         }
         case FieldKind::Number: {
             const double value = record.*field.number;
@@ -23,7 +26,7 @@ nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& reco
 nlohmann::ordered_json cardJson(const std::string& name, const CCardRecord& record,
                                 const FieldSources& sources) {
     nlohmann::ordered_json object;
-    object["card"] = name;
+    object["card"] = displayText(name);
     nlohmann::ordered_json from;
     for (std::size_t i = 0; i < kCardFields.size(); ++i) {
         const std::string key(kCardFields[i].profileKey);

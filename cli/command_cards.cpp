@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "platform/paths.h"
 #include "platform/profile_store.h"
+#include "platform/text_encoding.h"
 
 namespace quillmar::cli {
 namespace {
@@ -23,7 +24,7 @@ void listCards(const std::string& db) {
     std::string out;
     out.reserve(64 * 1024);
     for (const CardEntry& entry : owner.cardList) {
-        out.append(entry.name).push_back('\n');
+        out.append(displayText(entry.name)).push_back('\n');
         if (out.size() >= 60 * 1024) {
             std::cout << out;
             out.clear();
@@ -33,12 +34,15 @@ void listCards(const std::string& db) {
     std::cerr << owner.statusText << '\n';
 }
 
-void showCard(const std::string& card, const std::string& db, bool json) {
+void showCard(const std::string& cardArgument, const std::string& db, bool json) {
     const std::string file = databaseOrDefault(db);
     CardListOwner owner;
     LoadCardIndex(owner, file);
-    if (owner.cardList.find(card) < 0 && !owner.profile.document(file)->findSection(card)) {
-        std::cerr << "quillmar-cli: no card " << card << " in " << toNativePath(file) << '\n';
+    const int position = findCard(owner.cardList, cardArgument);
+    const std::string card = position >= 0 ? owner.cardList.at(position).name : cardArgument;
+    if (position < 0 && !owner.profile.document(file)->findSection(card)) {
+        std::cerr << "quillmar-cli: no card " << displayText(card) << " in " << toNativePath(file)
+                  << '\n';
         throw CLI::RuntimeError(1);
     }
     CCardRecord record;
@@ -51,7 +55,7 @@ void showCard(const std::string& card, const std::string& db, bool json) {
     }
     const DetailTexts texts = formatDetailTexts(card, record);
     for (const DetailField& field : kDetailFieldsInTabOrder) {
-        std::cout << field.label << '\t' << texts.text(field.controlId) << '\n';
+        std::cout << field.label << '\t' << displayText(texts.text(field.controlId)) << '\n';
     }
 }
 
@@ -59,6 +63,15 @@ void showCard(const std::string& card, const std::string& db, bool json) {
 
 std::string databaseOrDefault(const std::string& db) {
     return db.empty() ? locatedPath() : db;
+}
+
+int findCard(const CardList& list, const std::string& name) {
+    const int position = list.find(name);
+    if (position >= 0) return position;
+    for (int i = 0; i < list.size(); ++i) {
+        if (displayText(list.at(i).name) == name) return i;
+    }
+    return -1;
 }
 
 void addCardCommands(CLI::App& app) {

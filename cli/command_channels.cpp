@@ -13,6 +13,7 @@
 #include "driver/channel_names.h"
 #include "driver/tamrix_binding.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 
 namespace quillmar::cli {
 namespace {
@@ -39,7 +40,7 @@ std::string selectedCard(const ChannelsOptions& options) {
     if (options.db.empty()) return options.card;
     CardListOwner owner;
     LoadCardIndex(owner, options.db);
-    const int position = owner.cardList.find(options.card);
+    const int position = findCard(owner.cardList, options.card);
     if (position < 0) {
         std::cerr << "quillmar-cli: no card " << options.card << " in " << toNativePath(options.db)
                   << '\n';
@@ -54,7 +55,7 @@ bool listChannels(const std::string& card, std::vector<std::string>& channels) {
     const std::unique_ptr<SwitchDriver> driver = bindDriver();
     CollectingErrorSink errors;
     ListChannelNames(*driver, card, channels, errors);
-    for (const std::string& text : errors.texts) std::cerr << text << '\n';
+    for (const std::string& text : errors.texts) std::cerr << displayText(text) << '\n';
     return !errors.texts.empty();
 }
 
@@ -62,7 +63,7 @@ void printChannels(const ChannelsOptions& options) {
     std::vector<std::string> channels;
     const bool failed = listChannels(selectedCard(options), channels);
     std::string out;
-    for (const std::string& line : channels) out.append(line).push_back('\n');
+    for (const std::string& line : channels) out.append(displayText(line)).push_back('\n');
     std::cout << out << std::flush;
     if (failed) throw CLI::RuntimeError(1);
 }
@@ -73,7 +74,7 @@ void exportChannels(const ChannelsOptions& options) {
     const bool failed = listChannels(card, channels);
     if (channels.empty()) {
         // Export List does nothing then; a script should not take that for a file.
-        std::cerr << "quillmar-cli: the driver lists no channels for " << card
+        std::cerr << "quillmar-cli: the driver lists no channels for " << displayText(card)
                   << "; nothing written\n";
         throw CLI::RuntimeError(1);
     }

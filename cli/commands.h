@@ -9,6 +9,10 @@ namespace CLI {
 class App;
 }
 
+namespace quillmar {
+class CardList;
+}
+
 namespace quillmar::cli {
 
 // locate, list, show
@@ -31,5 +35,10 @@ void addDiffCommand(CLI::App& app);
 
 // The database named by --db, or the located default one.
 std::string databaseOrDefault(const std::string& db);
+
+// Position of the card `name` in `list` as CardList::find has it, or else of
+// the entry that prints as `name` (a code page 1252 name typed the way `list`
+// printed it); -1 when there is none.
+int findCard(const CardList& list, const std::string& name);
 
 }  // namespace quillmar::cli

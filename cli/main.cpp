@@ -4,12 +4,17 @@
 #include <iostream>
 
 #include "commands.h"
+#include "quillmar/version.h"
 
 int main(int argc, char** argv) {
     CLI::App app{
         "Shows, searches, compares and converts the card database of the tamrix switch driver.",
         "quillmar-cli"};
     app.require_subcommand(1, 1);
+    app.set_version_flag("--version", std::string("quillmar-cli ") + QUILLMAR_VERSION,
+                         "Print the version and exit");
+    // Every subcommand's options in one text: the manual page is made of it.
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     app.failure_message(CLI::FailureMessage::help);
 
     quillmar::cli::addCardCommands(app);
@@ -24,6 +29,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::RuntimeError& e) {
         return e.get_exit_code();  // a command's own failure, already reported

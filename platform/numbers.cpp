@@ -189,7 +189,7 @@ std::string formatFixed(double value, int width, int precision) {
 std::string formatExponent(double value) {
     if (!std::isfinite(value)) return nonFinite(value);
     std::string text = roundedDigits(std::fabs(value), std::chars_format::scientific, 6);
-    // The original runtime writes at least three exponent digits: e+009.
+    // At least three exponent digits: e+009 (docs/architecture.md, Compatibility).
     const auto e = text.find('e');
     const std::size_t expDigits = text.size() - (e + 2);
     if (expDigits < 3) text.insert(e + 2, 3 - expDigits, '0');

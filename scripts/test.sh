@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 cmake --preset ci
 cmake --build --preset ci -j2
 ctest --preset ci -j2
+# The Debian package of that build, unpacked and tried, never installed.
+./scripts/check-package.sh build/ci
 
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 

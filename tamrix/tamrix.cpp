@@ -76,7 +76,9 @@ SessionTable& sessions() {
     return table;
 }
 
-ViStatus initWithOptions(ViRsrc resourceName, ViConstString optionString, ViSession* vi) {
+// `detail` gets what a failure was about, for error_message.
+ViStatus initWithOptions(ViRsrc resourceName, ViConstString optionString, ViSession* vi,
+                         std::string& detail) {
     if (vi == nullptr) return TAMRIX_ERROR_NULL_POINTER;
     *vi = VI_NULL;
     if (resourceName == nullptr) return TAMRIX_ERROR_NULL_POINTER;
@@ -88,11 +90,20 @@ ViStatus initWithOptions(ViRsrc resourceName, ViConstString optionString, ViSess
     const ViStatus setup = parseDriverSetup(options.driverSetup.value_or(""), model);
     if (setup != VI_SUCCESS) return setup;
     const std::optional<ModelLayout> layout = modelLayout(model);
-    if (!layout) return TAMRIX_ERROR_UNKNOWN_MODEL;
+    if (!layout) {
+        detail = model;
+        return TAMRIX_ERROR_UNKNOWN_MODEL;
+    }
     const std::optional<ViSession> handle = sessions().open(*layout);
     if (!handle) return TAMRIX_ERROR_TOO_MANY_SESSIONS;
     *vi = *handle;
     return VI_SUCCESS;
+}
+
+// Keeps the details of a failure for this thread's next error_message.
+ViStatus reported(ViStatus status, std::string_view detail = {}) {
+    if (status < 0) rememberFailure(status, detail);
+    return status;
 }
 
 }  // namespace
@@ -104,36 +115,40 @@ ViStatus tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean /*idQuery*/, ViBo
                                 ViConstString optionString, ViSession* vi) {
     // The library must never let an exception cross the C boundary.
     try {
-        return tamrix::initWithOptions(resourceName, optionString, vi);
+        std::string detail;
+        const ViStatus status = tamrix::initWithOptions(resourceName, optionString, vi, detail);
+        return tamrix::reported(status, detail);
     } catch (...) {
         if (vi != nullptr) *vi = VI_NULL;
-        return TAMRIX_ERROR_OUT_OF_MEMORY;
+        return tamrix::reported(TAMRIX_ERROR_OUT_OF_MEMORY);
     }
 }
 
 ViStatus tamrix_GetAttributeViInt32(ViSession vi, ViConstString channelName, ViAttr attributeId,
                                     ViInt32* value) {
     const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
-    if (!layout) return TAMRIX_ERROR_INVALID_SESSION_HANDLE;
-    if (attributeId != TAMRIX_ATTR_CHANNEL_COUNT) return TAMRIX_ERROR_ATTRIBUTE_NOT_SUPPORTED;
+    if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
+    if (attributeId != TAMRIX_ATTR_CHANNEL_COUNT)
+        return tamrix::reported(TAMRIX_ERROR_ATTRIBUTE_NOT_SUPPORTED);
     if (channelName != nullptr && channelName[0] != '\0') {
-        return TAMRIX_ERROR_CHANNEL_NAME_NOT_ALLOWED;
+        return tamrix::reported(TAMRIX_ERROR_CHANNEL_NAME_NOT_ALLOWED);
     }
-    if (value == nullptr) return TAMRIX_ERROR_NULL_POINTER;
+    if (value == nullptr) return tamrix::reported(TAMRIX_ERROR_NULL_POINTER);
     *value = layout->count;
     return VI_SUCCESS;
 }
 
 ViStatus tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 bufferSize, ViChar name[]) {
     const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
-    if (!layout) return TAMRIX_ERROR_INVALID_SESSION_HANDLE;
-    if (index < 1 || index > layout->count || bufferSize < 0) return TAMRIX_ERROR_INVALID_VALUE;
+    if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
+    if (index < 1 || index > layout->count || bufferSize < 0)
+        return tamrix::reported(TAMRIX_ERROR_INVALID_VALUE);
     char text[32];  // the longest name, "x999y999" and the like, is far shorter
     const std::string channel = tamrix::channelName(*layout, index);
     const std::size_t length = channel.copy(text, sizeof text - 1);
     const auto needed = static_cast<ViInt32>(length + 1);
     if (bufferSize == 0) return needed;
-    if (name == nullptr) return TAMRIX_ERROR_NULL_POINTER;
+    if (name == nullptr) return tamrix::reported(TAMRIX_ERROR_NULL_POINTER);
     const std::size_t written =
         std::min<std::size_t>(length, static_cast<std::size_t>(bufferSize) - 1);
     std::memcpy(name, text, written);
@@ -149,7 +164,8 @@ ViStatus tamrix_error_message(ViSession /*vi*/, ViStatus errorCode,
 }
 
 ViStatus tamrix_close(ViSession vi) {
-    return tamrix::sessions().close(vi) ? VI_SUCCESS : TAMRIX_ERROR_INVALID_SESSION_HANDLE;
+    return tamrix::sessions().close(vi) ? VI_SUCCESS
+                                        : tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
 }
 
 }  // extern "C"

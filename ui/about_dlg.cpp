@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QLabel>
 
+#include "quillmar/version.h"
 #include "resources/templates.h"
 #include "ui/modal_seams.h"
 #include "ui/template_builder.h"

@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QListView>
 
+#include "platform/text_encoding.h"
+
 namespace quillmar::ui {
 
 CardListModel::CardListModel(const CardList& list, QObject* parent)
@@ -13,7 +15,7 @@ int CardListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CardListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_list.size()) return {};
-    return QString::fromStdString(m_list.at(index.row()).name);
+    return QString::fromStdString(displayText(m_list.at(index.row()).name));
 }
 
 void CardListModel::beginChange() {

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QLineEdit>
 
+#include "platform/text_encoding.h"
 #include "resources/templates.h"
 #include "ui/modal_seams.h"
 #include "ui/template_builder.h"
@@ -33,7 +34,7 @@ int CErrMessage::DoModal() {
 
 void CErrMessage::OnInitDialog() {
     auto* edit = findChild<QLineEdit*>(QString::number(res::kErrMessageEdit));
-    edit->setText(QString::fromStdString(m_strMessage));
+    edit->setText(QString::fromStdString(displayText(m_strMessage)));
     edit->setCursorPosition(0);
     findChild<QWidget*>(QString::number(res::kOk))->setFocus();
 }

@@ -1,11 +1,34 @@
 // quillmar: shows the switch driver's card database and the channels of its cards.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "driver/tamrix_binding.h"
+#include "ui/command_line.h"
 #include "ui/quillmar_app.h"
 
+namespace {
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    using quillmar::ui::ProgramCommand;
+    // --help and --version are answered before Qt starts: they need no display.
+    ProgramCommand command = quillmar::ui::parseCommandLine(argumentsOf(argc, argv));
+    if (command.action == ProgramCommand::Action::Help) {
+        std::fputs(quillmar::ui::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (command.action == ProgramCommand::Action::Version) {
+        std::fputs(quillmar::ui::versionText().c_str(), stdout);
+        return 0;
+    }
+
     const std::string display =
         quillmar::ui::missingDisplayMessage(std::getenv, argc > 0 ? argv[0] : "quillmar");
     if (!display.empty()) {
@@ -14,12 +37,18 @@ int main(int argc, char** argv) {
     }
 
     quillmar::ui::CquillmarApp app(argc, argv);
+    // Qt has taken its own options (-platform and the like) out of argv.
+    command = quillmar::ui::parseCommandLine(argumentsOf(argc, argv));
+    if (command.action == ProgramCommand::Action::UsageError) {
+        std::fprintf(stderr, "quillmar: %s\nTry 'quillmar --help'.\n", command.error.c_str());
+        return 2;
+    }
     // Like the original, the program does not start without its driver.
     quillmar::DriverBinding binding = quillmar::bindTamrixDriver();
     if (!binding.driver) {
         std::fprintf(stderr, "quillmar: %s\n", binding.error.c_str());
         return 1;
     }
-    app.InitInstance(*binding.driver);
+    app.InitInstance(*binding.driver, command.database);
     return 0;
 }

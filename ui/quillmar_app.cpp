@@ -6,13 +6,14 @@ namespace quillmar::ui {
 
 CquillmarApp::CquillmarApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool CquillmarApp::InitInstance(SwitchDriver& driver) {
+bool CquillmarApp::InitInstance(SwitchDriver& driver, const std::string& database) {
     // The original names the registry key of its settings here and never
     // stores anything there; the names only label the process for Qt.
     setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     setApplicationName(QStringLiteral("quillmar"));
 
     CquillmarDlg dlg(driver);
+    dlg.setStartupDatabase(database);
     dlg.DoModal();
     return false;
 }

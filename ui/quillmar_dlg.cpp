@@ -13,6 +13,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
+#include <cstdio>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -23,8 +25,10 @@
 #include "cards/detail_texts.h"
 #include "driver/channel_export.h"
 #include "driver/channel_names.h"
+#include "platform/text_encoding.h"
 #include "resources/templates.h"
 #include "ui/about_dlg.h"
+#include "ui/command_line.h"
 #include "ui/err_message.h"
 #include "ui/modal_seams.h"
 #include "ui/template_builder.h"
@@ -61,8 +65,9 @@ std::string localPath(const QString& path) {
 }
 
 // Like a Windows edit given new text, the edit shows the text's beginning.
+// File text may be code page 1252 as well as UTF-8.
 void setEditText(QLineEdit* edit, const std::string& text) {
-    edit->setText(toQString(text));
+    edit->setText(toQString(displayText(text)));
     edit->setCursorPosition(0);
 }
 
@@ -305,7 +310,17 @@ void CquillmarDlg::OnTimer(int nIDEvent) {
     if (nIDEvent == res::kStartupTimer) {
         killTimer(m_startupTimer);
         m_startupTimer = 0;
-        changeCardList([this] { LoadDefaultDatabase(m_owner); });
+        changeCardList([this] {
+            if (m_startupDatabase.empty()) {
+                LoadDefaultDatabase(m_owner);
+            } else {
+                LoadCardIndex(m_owner, m_startupDatabase);
+            }
+        });
+        // The list stays empty without a message box; stderr says where it looked.
+        const std::string searched = searchedPath(m_owner.m_strDataFile);
+        if (m_owner.cardList.empty() && !isReadableFile(searched))
+            std::fprintf(stderr, "%s\n", missingDatabaseMessage(searched).c_str());
     }
 }
 
@@ -346,7 +361,7 @@ void CquillmarDlg::OnExportList() {
     const std::string cardName = nIndex >= 0 ? m_owner.cardList.at(nIndex).name : std::string();
 
     SaveFileRequest request;
-    request.suggestedName = toQString(suggestedExportFileName(cardName));
+    request.suggestedName = toQString(displayText(suggestedExportFileName(cardName)));
     request.filter = toQString(res::kCsvFilesFilter);
     request.defaultSuffix = QStringLiteral("csv");
     const QString path = getSaveFileName(this, request);
@@ -445,7 +460,14 @@ void CquillmarDlg::OnAddDelete() {
 }
 
 void CquillmarDlg::statusChanged(const std::string& text) {
-    setEditText(m_client->findChild<QLineEdit*>(idName(res::kStatusField)), text);
+    auto* status = m_client->findChild<QLineEdit*>(idName(res::kStatusField));
+    setEditText(status, text);
+    // The field is too narrow for its text; the tooltip has it whole, and
+    // where the load looked when it found nothing.
+    QString tip = toQString(displayText(text));
+    if (m_owner.cardList.empty() && !m_owner.m_strDataFile.empty())
+        tip += QStringLiteral("\nLooked in %1").arg(toQString(searchedPath(m_owner.m_strDataFile)));
+    status->setToolTip(tip);
 }
 
 void CquillmarDlg::beginWait() {
@@ -476,7 +498,7 @@ QString CquillmarDlg::askFileName(int command) {
 }
 
 void CquillmarDlg::reportSaveFailure(int command, const QString& target, const std::string& error) {
-    // The original says nothing, which looks like success.
+    // Failed saves are reported (docs/architecture.md, Compatibility).
     QString title;
     for (const res::MenuItemSpec& item : res::kMainMenuItems) {
         if (item.command == command) title = toQString(item.text);
@@ -490,7 +512,7 @@ void CquillmarDlg::reportSaveFailure(int command, const QString& target, const s
 }
 
 void CquillmarDlg::showValueSources(const FieldSources& sources) {
-    const QString sameAs = toQString(m_owner.m_record.sameAs);
+    const QString sameAs = toQString(displayText(m_owner.m_record.sameAs));
     for (const DetailField& field : kDetailFieldsInTabOrder) {
         // The card number is the selected entry itself, not a value read.
         if (field.fieldIndex < 0) continue;
@@ -518,7 +540,7 @@ int CquillmarDlg::selectedCard() const {
 void CquillmarDlg::showChannelList() {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(m_channelList.size()));
-    for (const std::string& line : m_channelList) lines.append(toQString(line));
+    for (const std::string& line : m_channelList) lines.append(toQString(displayText(line)));
     m_channelListModel.setStringList(lines);
 }
 

@@ -25,6 +25,30 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A single-selection list keeps its selection once it has one, as a Windows
+// single-selection list box does: Qt's would let Ctrl+click or Ctrl+Space on
+// the selected entry clear it.
+class SingleSelectionListView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags command =
+            QListView::selectionCommand(index, event);
+        if (selectionMode() != SingleSelection) return command;
+        if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {
+            return QItemSelectionModel::NoUpdate;
+        }
+        // A drag that ends below the last entry selects nothing, and clears nothing.
+        if (!index.isValid() && (command & QItemSelectionModel::Clear)) {
+            return QItemSelectionModel::NoUpdate;
+        }
+        return command;
+    }
+};
+
 // MulDiv: a * b / c rounded half away from zero (all operands are >= 0 here).
 int mulDiv(int a, int b, int c) {
     const long long product = static_cast<long long>(a) * b;
@@ -42,7 +66,7 @@ Qt::Alignment alignmentOf(unsigned style) {
 QWidget* makeControl(const res::ControlSpec& row, const QSize& pixelSize, QWidget& parent) {
     switch (row.kind) {
         case res::Kind::List: {
-            auto* list = new QListView(&parent);
+            auto* list = new SingleSelectionListView(&parent);
             // Every entry is one line of the same font: letting the view assume
             // so keeps a list of 100,000 entries as quick as one of ten.
             list->setUniformItemSizes(true);

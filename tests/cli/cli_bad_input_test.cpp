@@ -11,6 +11,7 @@
 
 #include "bad_inputs.h"
 #include "cli_support.h"
+#include "platform/text_encoding.h"
 #include "temp_dir.h"
 
 namespace quillmar::testing {
@@ -41,7 +42,10 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
 
         const RunResult list = runCli({"list", "--db", db});
         EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
-        EXPECT_EQ(RunResult::lines(list.out), row.listed);
+        // Names print as text: UTF-8 as it is, other bytes as code page 1252.
+        Lines listed;
+        for (const std::string& name : row.listed) listed.push_back(displayText(name));
+        EXPECT_EQ(RunResult::lines(list.out), listed);
         EXPECT_EQ(list.err, count + " cards loaded\n");
 
         if (!row.shown.empty()) {
@@ -51,7 +55,7 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
             const Lines lines = RunResult::lines(plain.out);
             for (const auto& shown : row.shown) {
                 if (shown.card != card) continue;
-                const std::string line = shown.label + "\t" + shown.text;
+                const std::string line = shown.label + "\t" + displayText(shown.text);
                 EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
                     << "no line \"" << line.substr(0, 120) << "\" in\n"
                     << plain.out.substr(0, 4000);

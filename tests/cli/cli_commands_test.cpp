@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "quillmar/version.h"
 #include "temp_dir.h"
 
 namespace quillmar::testing {
@@ -248,6 +249,51 @@ TEST(CliShow, JsonHoldsTheRecordAndWhereEachValueCameFrom) {
     }
 }
 
+// --- text encoding ----------------------------------------------------------
+
+// A database from Windows in code page 1252 prints as UTF-8 text in list,
+// show and its JSON, and in the driver's lines; UTF-8 values print as they
+// are. A name typed the way list printed it finds the card.
+TEST(CliText, CodePage1252DatabasesPrintAsUtf8) {
+    TempDir dir;
+    const std::string db =
+        dir.write("cards.ini",
+                  "[MODULE_INDEX]\r\n1=Z\xFCrich-1\r\n2=40-100-001\r\n"
+                  "[Z\xFCrich-1]\r\nsame_as=B\xE4rn\r\nconfig=\xB5s Z\xFCrich\r\n"
+                  "[B\xE4rn]\r\nwire_mode=2\r\n"
+                  "[40-100-001]\r\nconfig=1 x 16 \xC2\xB5s\r\n");
+    const RunResult list = runCli({"list", "--db", db});
+    EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
+    EXPECT_EQ(list.out, "40-100-001\nZ\xC3\xBCrich-1\n");
+
+    for (const char* typed : {"Z\xFCrich-1", "Z\xC3\xBCrich-1"}) {
+        SCOPED_TRACE(typed);
+        const RunResult plain = runCli({"show", typed, "--db", db});
+        EXPECT_EQ(plain.exitCode, 0) << ::testing::PrintToString(plain);
+        const Lines lines = RunResult::lines(plain.out);
+        for (const char* line : {"Card Number\tZ\xC3\xBCrich-1", "Same_As\tB\xC3\xA4rn",
+                                 "Configuration\t\xC2\xB5s Z\xC3\xBCrich", "Wiremode\t2"}) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+                << line << " not in\n"
+                << plain.out;
+        }
+        const RunResult json = runCli({"show", typed, "--db", db, "--json"});
+        ASSERT_TRUE(Json::accept(json.out)) << ::testing::PrintToString(json);
+        const Json record = Json::parse(json.out);
+        EXPECT_EQ(record.at("card"), "Z\xC3\xBCrich-1");
+        EXPECT_EQ(record.at("same_as"), "B\xC3\xA4rn");
+        EXPECT_EQ(record.at("config"), "\xC2\xB5s Z\xC3\xBCrich");
+    }
+    const RunResult utf8 = runCli({"show", "40-100-001", "--db", db, "--json"});
+    EXPECT_EQ(Json::parse(utf8.out).at("config"), "1 x 16 \xC2\xB5s");
+
+    // The driver is asked for the model as the file spells it, and its
+    // refusal, which names that model, prints as text.
+    const RunResult channels = runCli({"channels", "Z\xC3\xBCrich-1", "--db", db});
+    EXPECT_EQ(channels.exitCode, 1) << ::testing::PrintToString(channels);
+    EXPECT_EQ(channels.out, "Err bffa4002\ntamrix: unknown model Z\xC3\xBCrich-1\n");
+}
+
 // --- usage ------------------------------------------------------------------
 
 TEST(CliUsage, BadUsageExits2AndHelpExits0) {
@@ -275,6 +321,23 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
             EXPECT_EQ(result.out, "");
             EXPECT_NE(result.err.find(c.usage), std::string::npos) << result.err;
+        }
+    }
+    // --version: the project's version on stdout, exit status 0.
+    {
+        const RunResult result = runCli({"--version"});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, std::string("quillmar-cli ") + QUILLMAR_VERSION + "\n");
+        EXPECT_EQ(result.err, "");
+    }
+    // --help-all: every subcommand's options at once (the manual page's text).
+    {
+        const RunResult result = runCli({"--help-all"});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        for (const char* text :
+             {"Usage: quillmar-cli [OPTIONS] SUBCOMMAND", "Print the findings as a JSON array",
+              "Card name (the driver's model)"}) {
+            EXPECT_NE(result.out.find(text), std::string::npos) << text;
         }
     }
     // --help on every command: usage on stdout, exit status 0.
@@ -571,7 +634,7 @@ TEST(CliChannels, ListsTheChannelsOrTheDriversError) {
             const Lines lines = RunResult::lines(result.out);
             ASSERT_EQ(lines.size(), 2u) << result.out;
             EXPECT_EQ(lines[0], "Err bffa4002");
-            EXPECT_NE(lines[1], "");
+            EXPECT_EQ(lines[1], std::string("tamrix: unknown model ") + card);
             EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
         }
     }

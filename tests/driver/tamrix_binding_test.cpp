@@ -89,9 +89,6 @@ TEST(TamrixEndToEnd, ListsTheChannelsOfKnownModels) {
 TEST(TamrixEndToEnd, RefusedModelsListTheErrorAndItsText) {
     const std::unique_ptr<SwitchDriver> driver = bindBuiltLibrary();
     ASSERT_NE(driver, nullptr);
-    const std::string text =
-        "tamrix: unknown card model: the simulation knows models of the form NN-NNN-NNN "
-        "(optionally -suffix) of families 40 to 68 whose second digit is not 9.";
     for (const char* card : {"49-100-001", "59-200-010", "69-300-100", "40-999", ""}) {
         SCOPED_TRACE(card);
         CollectingErrorSink errors;
@@ -101,6 +98,8 @@ TEST(TamrixEndToEnd, RefusedModelsListTheErrorAndItsText) {
             EXPECT_EQ(list.at(0), "Err bffa4001");  // no model at all
             continue;
         }
+        // The text names the model the driver was asked for.
+        const std::string text = std::string("tamrix: unknown model ") + card;
         EXPECT_EQ(list, (Lines{"Err bffa4002", text}));
         EXPECT_EQ(errors.texts, Lines{"Status bffa4002 - " + text});
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" int tamrixCHeaderOpenCountClose(void);
@@ -83,11 +84,11 @@ TEST(EntryPoints, FailedOpensLeaveNoSessionAndHaveTexts) {
         EXPECT_EQ(vi, static_cast<ViSession>(VI_NULL));
         ViChar text[TAMRIX_ERROR_MESSAGE_SIZE];
         EXPECT_EQ(tamrix_error_message(VI_NULL, status, text), VI_SUCCESS);
-        statuses.insert(status);
-        texts.insert(text);
+        if (statuses.insert(status).second) texts.insert(text);
     }
-    EXPECT_EQ(texts.size(), statuses.size());  // a text of its own for each status
-    EXPECT_NE(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL).find("unknown card model"), std::string::npos);
+    // A text of its own for each status (a refused model's names the model).
+    EXPECT_EQ(texts.size(), statuses.size());
+    EXPECT_NE(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL).find("unknown model"), std::string::npos);
     EXPECT_NE(messageOf(TAMRIX_ERROR_RESOURCE_NOT_FOUND).find("Simulate=1"), std::string::npos);
 }
 
@@ -202,7 +203,8 @@ TEST(EntryPoints, AttributeChecks) {
     tamrix_close(vi);
 }
 
-// error_message fills at most 256 bytes for any status, known or not.
+// error_message fills at most 256 bytes for any status, known or not, and
+// every text is short enough for a caller's one-line error field.
 TEST(EntryPoints, ErrorMessageStaysWithin256Bytes) {
     const ViStatus known[] = {VI_SUCCESS,
                               TAMRIX_ERROR_INVALID_VALUE,
@@ -232,16 +234,75 @@ TEST(EntryPoints, ErrorMessageStaysWithin256Bytes) {
         std::memset(buffer, 'Z', sizeof buffer);
         EXPECT_EQ(tamrix_error_message(VI_NULL, status, buffer), expectedReturn);
         const std::size_t length = strnlen(buffer, sizeof buffer);
-        EXPECT_LE(length, 255u);
+        EXPECT_LE(length, 42u) << buffer;
         EXPECT_GT(length, 0u);
         EXPECT_EQ(std::string(buffer + 256, sizeof buffer - 256),
                   std::string(sizeof buffer - 256, 'Z'));
     };
     for (ViStatus status : known) check(status, VI_SUCCESS);
     for (ViStatus status : unknown) check(status, TAMRIX_WARN_UNKNOWN_STATUS);
-    EXPECT_EQ(messageOf(static_cast<ViStatus>(0xBFFA9999)),
-              "Unknown error 0xBFFA9999: this driver has no text for the status.");
-    EXPECT_EQ(messageOf(1), "Unknown warning 0x00000001: this driver has no text for the status.");
+    EXPECT_EQ(messageOf(static_cast<ViStatus>(0xBFFA9999)), "tamrix: no text for error 0xBFFA9999");
+    EXPECT_EQ(messageOf(1), "tamrix: no text for warning 0x00000001");
+}
+
+ViStatus openOptions(const std::string& options) {
+    ViSession vi = VI_NULL;
+    const ViStatus status =
+        tamrix_InitWithOptions(kResource, VI_FALSE, VI_FALSE, options.c_str(), &vi);
+    if (status == VI_SUCCESS) tamrix_close(vi);
+    return status;
+}
+
+// The refused model is named in the text of the failure, which error_message
+// is asked for without a session right after the open failed.
+TEST(EntryPoints, UnknownModelTextNamesTheModel) {
+    struct Case {
+        std::string model;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"49-100-001", "tamrix: unknown model 49-100-001"},
+        {"40-999", "tamrix: unknown model 40-999"},
+        // 42 characters at most: a long model is cut, never inside a UTF-8 character.
+        {"49-110-021-ABCDEFGHIJKLMNOPQRSTUVWXYZ", "tamrix: unknown model 49-110-021-ABCDEF..."},
+        {"40-110-021-X\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC",
+         "tamrix: unknown model 40-110-021-X\xC3\xBC\xC3\xBC..."},
+        {"40-110-021-\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC",
+         "tamrix: unknown model 40-110-021-\xFC\xFC\xFC\xFC\xFC\xFC..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        ASSERT_EQ(openOptions(optionsFor(c.model)), TAMRIX_ERROR_UNKNOWN_MODEL);
+        EXPECT_EQ(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL), c.text);
+        EXPECT_LE(c.text.size(), 42u);
+    }
+}
+
+// Only the thread's last failure has details: a later failure of another kind
+// leaves the generic text, and a second refused model replaces the first.
+TEST(EntryPoints, OnlyTheLastFailureKeepsItsDetails) {
+    ASSERT_EQ(openOptions(optionsFor("49-100-001")), TAMRIX_ERROR_UNKNOWN_MODEL);
+    ASSERT_EQ(openOptions(optionsFor("59-200-010")), TAMRIX_ERROR_UNKNOWN_MODEL);
+    EXPECT_EQ(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL), "tamrix: unknown model 59-200-010");
+    // A success changes nothing: the failure is still the last one.
+    ASSERT_EQ(openOptions(optionsFor("40-110-021")), VI_SUCCESS);
+    EXPECT_EQ(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL), "tamrix: unknown model 59-200-010");
+    ASSERT_EQ(openOptions("Simulate=1"), TAMRIX_ERROR_MODEL_MISSING);
+    EXPECT_EQ(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL), "tamrix: unknown model");
+}
+
+// Each thread reads the details of its own failures, whatever another thread
+// refused in the meantime.
+TEST(EntryPoints, FailureDetailsAreKeptPerThread) {
+    ASSERT_EQ(openOptions(optionsFor("49-100-001")), TAMRIX_ERROR_UNKNOWN_MODEL);
+    std::string otherText;
+    std::thread other([&] {
+        otherText = messageOf(TAMRIX_ERROR_UNKNOWN_MODEL);  // nothing failed there yet
+        openOptions(optionsFor("69-300-100"));
+    });
+    other.join();
+    EXPECT_EQ(otherText, "tamrix: unknown model");
+    EXPECT_EQ(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL), "tamrix: unknown model 49-100-001");
 }
 
 }  // namespace

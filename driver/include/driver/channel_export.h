@@ -21,8 +21,8 @@ std::string suggestedExportFileName(const std::string& cardName);
 
 // Writes the export file to `path` (replacing it atomically). An empty
 // channel list writes nothing and returns "". Returns "" on success, else a
-// message naming the file and the reason; the original kept silent about a
-// file it could not write, which looked like success.
+// message naming the file and the reason (a difference from the original:
+// docs/architecture.md, Compatibility).
 std::string ExportChannelList(const std::string& path, const std::string& cardName,
                               const std::vector<std::string>& channels);
 

@@ -15,9 +15,8 @@ inline constexpr std::int32_t kChannelNameBufferSize = 100;
 inline constexpr std::size_t kErrorTextBufferSize = 1000;
 
 // "Simulate=1,RangeCheck=1,QueryInstrStatus=0,Cache=1,DriverSetup=Model:<card>;".
-// The whole card name goes in, however long: the original's 200-character
-// buffer would cut names beyond 129 characters, and a cut name could open a
-// different model than the one selected.
+// The whole card name goes in, however long (docs/architecture.md,
+// Compatibility: names of any length).
 std::string simulationOptionString(const std::string& cardName);
 
 // Empties `channelList`, opens a simulated session for `cardName` and lists

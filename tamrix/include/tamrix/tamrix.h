@@ -127,8 +127,13 @@ TAMRIX_API ViStatus tamrix_GetAttributeViInt32(ViSession vi, ViConstString chann
 TAMRIX_API ViStatus tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 bufferSize,
                                           ViChar name[]);
 
-/* Writes the text of errorCode, at most 255 characters and a terminator,
- * for any code, known or not; vi may be VI_NULL or any value. Returns
+/* Writes the text of errorCode, at most 42 characters and a terminator (so
+ * "Status xxxxxxxx - " and the text fit one line of about 60), for any code,
+ * known or not; vi may be VI_NULL or any value. When errorCode is the last
+ * failure of the calling thread, the text carries that failure's details:
+ * for TAMRIX_ERROR_UNKNOWN_MODEL the model asked for ("tamrix: unknown model
+ * 49-100-001", a long model cut with "..."). Each thread keeps its own last
+ * failure, as the open that failed has no session to keep it in. Returns
  * VI_SUCCESS, TAMRIX_WARN_UNKNOWN_STATUS for a code it has no text of, or
  * TAMRIX_ERROR_NULL_POINTER when errorMessage is null. */
 TAMRIX_API ViStatus tamrix_error_message(ViSession vi, ViStatus errorCode,

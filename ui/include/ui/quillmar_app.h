@@ -18,8 +18,9 @@ public:
     CquillmarApp(int& argc, char** argv);
 
     // Runs CquillmarDlg modally on `driver` and returns false once it has
-    // closed: no message loop is to follow.
-    bool InitInstance(SwitchDriver& driver);
+    // closed: no message loop is to follow. A non-empty `database` is loaded
+    // at start-up instead of the located one.
+    bool InitInstance(SwitchDriver& driver, const std::string& database = {});
 };
 
 // Why the program cannot open its window here, in one line that says how to

@@ -38,6 +38,10 @@ public:
     // Ends the dialog, then runs the window-destroyed handler once.
     void done(int result) override;
 
+    // The database the start-up load reads instead of the located one (the
+    // program's argument); empty: the located one. Set before the dialog shows.
+    void setStartupDatabase(std::string file) { m_startupDatabase = std::move(file); }
+
     // The card list, the details record, the data-file path and the index
     // counter as the handlers left them; read-only.
     const CardListOwner& cardData() const { return m_owner; }
@@ -121,6 +125,7 @@ private:
     QMenuBar* m_menu = nullptr;
     QIcon m_hIcon;
     int m_startupTimer = 0;  // Qt's id of timer 1000 while it runs
+    std::string m_startupDatabase;
     bool m_bDestroyed = false;
 
     QWidget* m_client = nullptr;  // the template's client area, below the menu bar

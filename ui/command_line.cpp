@@ -1,0 +1,100 @@
+#include "ui/command_line.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/paths.h"
+#include "quillmar/version.h"
+
+namespace quillmar::ui {
+
+ProgramCommand parseCommandLine(const std::vector<std::string>& arguments) {
+    ProgramCommand command;
+    for (const std::string& argument : arguments) {
+        if (argument == "--") break;
+        if (argument == "--help" || argument == "-h") {
+            command.action = ProgramCommand::Action::Help;
+            return command;
+        }
+        if (argument == "--version" || argument == "-V") {
+            command.action = ProgramCommand::Action::Version;
+            return command;
+        }
+    }
+    bool optionsEnded = false;
+    std::vector<std::string> databases;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            command.action = ProgramCommand::Action::UsageError;
+            command.error = "unknown option " + argument;
+            return command;
+        } else {
+            databases.push_back(argument);
+        }
+    }
+    if (databases.size() > 1) {
+        command.action = ProgramCommand::Action::UsageError;
+        command.error = "one database at most, not " + std::to_string(databases.size());
+    } else if (databases.size() == 1) {
+        if (databases.front().empty()) {
+            command.action = ProgramCommand::Action::UsageError;
+            command.error = "the database name is empty";
+        } else {
+            command.database = databases.front();
+        }
+    }
+    return command;
+}
+
+std::string helpText() {
+    return "Usage: quillmar [OPTION]... [DATABASE]\n"
+           "Show the card database of the tamrix IVI switch driver: the cards it lists,\n"
+           "the ratings of the selected card and the names of its channels.\n"
+           "\n"
+           "Without DATABASE, quillmar opens Drivers/tamrix/tamrix.ini below the IVI\n"
+           "standard root directory. A DATABASE that does not exist loads no cards.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help       print this help and exit\n"
+           "  -V, --version    print the version and exit\n"
+           "\n"
+           "Qt's own options, such as -platform NAME, are taken as well.\n"
+           "\n"
+           "Environment:\n"
+           "  IVI_STANDARD_ROOT_DIR  the IVI standard root directory (unset: /)\n"
+           "\n"
+           "quillmar opens a window and needs a display; without one, run it under\n"
+           "xvfb-run -a. quillmar-cli shows the same database in a terminal.\n";
+}
+
+std::string versionText() {
+    return std::string("quillmar ") + QUILLMAR_VERSION + "\n";
+}
+
+std::string missingDatabaseMessage(const std::string& nativePath) {
+    return "quillmar: no card database at " + nativePath +
+           "; set IVI_STANDARD_ROOT_DIR to the IVI root that holds Drivers/tamrix/tamrix.ini, "
+           "or name the database: quillmar DATABASE";
+}
+
+bool isReadableFile(const std::string& nativePath) {
+    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
+    if (file == nullptr) return false;
+    char byte = 0;
+    (void)std::fread(&byte, 1, 1, file);
+    const bool readable = std::ferror(file) == 0;  // a directory opens, but fails to read
+    std::fclose(file);
+    return readable;
+}
+
+std::string searchedPath(const std::string& file) {
+    const std::filesystem::path native(toNativePath(file));
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(native, error);
+    return (error ? native : absolute.lexically_normal()).string();
+}
+
+}  // namespace quillmar::ui

@@ -1,0 +1,39 @@
+// The program's command line: quillmar [OPTION]... [DATABASE]. Free of Qt, so
+// --help and --version are answered before Qt starts, with no display.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillmar::ui {
+
+struct ProgramCommand {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::Run;
+    std::string database;  // the DATABASE argument; empty: the located database
+    std::string error;     // what is wrong, for UsageError
+};
+
+// Reads the arguments after the program name. --help (-h) and --version (-V)
+// win wherever they stand before "--"; otherwise at most one DATABASE, and
+// "--" ends the options. Any other option is a usage error.
+ProgramCommand parseCommandLine(const std::vector<std::string>& arguments);
+
+// What --help prints (help2man makes the manual page of it).
+std::string helpText();
+
+// What --version prints: "quillmar VERSION".
+std::string versionText();
+
+// The line on stderr when the start-up load finds no database at `nativePath`:
+// the path, and the two ways to point the program at a database.
+std::string missingDatabaseMessage(const std::string& nativePath);
+
+// Whether `nativePath` names a file the program can read.
+bool isReadableFile(const std::string& nativePath);
+
+// `file` (Windows or native form, as the card operations take it) as the
+// absolute native path it is read from.
+std::string searchedPath(const std::string& file);
+
+}  // namespace quillmar::ui
