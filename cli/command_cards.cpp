@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "resources/detail_edits.h"
 
 namespace quillmar::cli {
 namespace {
@@ -72,9 +73,10 @@ void showCard(const std::string& card, const std::string& db, bool json) {
         std::cout << object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return;
     }
+    // The dialog's labels, in its tab order.
     const DetailTexts texts = formatDetailTexts(card, record);
-    for (const DetailField& field : kDetailFieldsInTabOrder) {
-        std::cout << field.label << '\t' << texts.text(field.controlId) << '\n';
+    for (const res::DetailEditSpec& edit : res::kDetailEdits) {
+        std::cout << res::labelOf(edit.id) << '\t' << texts[edit.field] << '\n';
     }
 }
 

@@ -34,21 +34,12 @@ using quillmar::testing::unsetRecord;
 
 class DatabaseWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir =
-            fs::temp_directory_path() / ("quillmar-writer-" + std::string(info->test_suite_name()) +
-                                         "-" + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        profile::dropCache();
-    }
+    void SetUp() override { profile::dropCache(); }
     void TearDown() override {
         setWriteFaultForTesting(nullptr);
         profile::dropCache();
-        fs::remove_all(m_dir);
     }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path(const std::string& name) const { return m_dir.file(name); }
 
     // The section of `card` in the written target, from its header line to the
     // empty line before the next header.
@@ -59,7 +50,7 @@ protected:
         return bytes.substr(start + 2, bytes.find("\r\n\r\n", start + 2) + 2 - (start + 2));
     }
 
-    fs::path m_dir;
+    testing::TempDir m_dir;
 };
 
 // The cards of writer_small.ini.
