@@ -191,12 +191,25 @@ TEST(CliShow, MergesAsTheDetailsViewReads) {
     }
 }
 
-// A card neither listed nor with a section is an error.
-TEST(CliShow, UnknownCardIsAnError) {
-    const RunResult result = runCli({"show", "99-999-999", "--db", kCards});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "quillmar-cli: no card 99-999-999 in " + kCards + "\n");
+// A card the database does not know is an error that names the card and the
+// file: for show one neither listed nor with a section, for channels with
+// --db one that is not listed.
+TEST(CliCards, UnknownCardIsAnError) {
+    const struct {
+        const char* command;
+        const char* card;
+    } cases[] = {
+        {"show", "99-999-999"},
+        {"channels", "40-000-000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const RunResult result = runCli({c.command, c.card, "--db", kCards});
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  std::string("quillmar-cli: no card ") + c.card + " in " + kCards + "\n");
+    }
 }
 
 // JSON in the record's units (MHz, ms), null for what is not set, and where
@@ -580,14 +593,6 @@ TEST(CliChannels, RefusedModelPrintsTheDriversError) {
         EXPECT_NE(lines[1], "");
         EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
     }
-}
-
-// With --db the card must be listed.
-TEST(CliChannels, CardMustBeListedInTheNamedDatabase) {
-    const RunResult result = runCli({"channels", "40-000-000", "--db", kCards});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "quillmar-cli: no card 40-000-000 in " + kCards + "\n");
 }
 
 // An older file is replaced whole; nothing else is written.
