@@ -40,10 +40,10 @@ TEST_F(StartupTest, LoadsTheLocatedDatabaseOnTheFirstTick) {
         IviRoot caseRoot;
         if (c.database) caseRoot.writeDatabase(c.database);
 
-        ui::CquillmarDlg dialog(driver);
-        QLineEdit* status = control<QLineEdit>(dialog, 1032);
         // The load writes the status last, still under the wait cursor.
         bool waitCursorAtStatus = false;
+        ui::CquillmarDlg dialog(driver);
+        QLineEdit* status = control<QLineEdit>(dialog, 1032);
         QObject::connect(status, &QLineEdit::textChanged, [&] {
             const QCursor* cursor = QGuiApplication::overrideCursor();
             waitCursorAtStatus = cursor && cursor->shape() == Qt::WaitCursor;
