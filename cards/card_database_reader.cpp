@@ -71,7 +71,6 @@ void LoadMergedCard(ProfileStore& profile, const std::string& file, const std::s
 
 void LoadCardIndex(CardListOwner& owner, const std::string& file) {
     owner.m_strDataFile = file;
-    WaitCursor wait(owner);
     ClearCardList(owner.cardList);
     owner.m_nIndex = 1;
     const ProfileStore::Operation operation(owner.profile);

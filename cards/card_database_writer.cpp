@@ -123,7 +123,6 @@ SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
     owner.m_strDataFile = intermediate;
     if (owner.cardList.empty()) return {};
 
-    WaitCursor wait(owner);
     ProfileStore& profile = owner.profile;
     const ProfileStore::Operation operation(profile);
     // Entries left from an earlier save would bring its deleted cards back.

@@ -173,8 +173,7 @@ int CardList::find(std::string_view name) const {
 }
 
 void ClearCardList(CardList& list) {
-    if (list.size() < 1) return;
-    for (int i = 0; i < list.size(); ++i) list.at(i).record.reset();
+    // The entries own their records: clearing the list frees them.
     list.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/profile_store.h"
 #include "platform/text_encoding.h"
+#include "resources/detail_edits.h"
 
 namespace quillmar::cli {
 namespace {
@@ -53,9 +54,10 @@ void showCard(const std::string& cardArgument, const std::string& db, bool json)
         std::cout << dumpJson(cardJson(card, record, sources)) << '\n';
         return;
     }
+    // The dialog's labels, in its tab order.
     const DetailTexts texts = formatDetailTexts(card, record);
-    for (const DetailField& field : kDetailFieldsInTabOrder) {
-        std::cout << field.label << '\t' << displayText(texts.text(field.controlId)) << '\n';
+    for (const res::DetailEditSpec& edit : res::kDetailEdits) {
+        std::cout << res::labelOf(edit.id) << '\t' << displayText(texts[edit.field]) << '\n';
     }
 }
 

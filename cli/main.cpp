@@ -1,12 +1,15 @@
 // quillmar-cli: the card database of the tamrix switch driver, for scripts.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
+#include <cstdio>
+#include <exception>
 
 #include "commands.h"
 #include "quillmar/version.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CLI::App app{
         "Shows, searches, compares and converts the card database of the tamrix switch driver.",
         "quillmar-cli"};
@@ -39,4 +42,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Anything a command did not expect (memory running out among it) ends the
+    // run with a message and status 1 rather than an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fputs("quillmar-cli: ", stderr);
+        std::fputs(e.what(), stderr);
+        std::fputs("\n", stderr);
+        return 1;
+    }
 }

@@ -1,10 +1,14 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test: the release
-# build with warnings as errors, the formatting check, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the formatting, builds everything and runs
+# every test: the release build with warnings as errors, clang-tidy over our
+# sources, the fuzz targets, then the whole suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+
+# Formatting first: it takes seconds, the builds take many minutes.
+git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 
 cmake --preset ci
 cmake --build --preset ci -j2
@@ -12,7 +16,7 @@ ctest --preset ci -j2
 # The Debian package of that build, unpacked and tried, never installed.
 ./scripts/check-package.sh build/ci
 
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+./scripts/tidy.sh
 
 ./scripts/fuzz.sh 15
 

@@ -26,6 +26,7 @@
 #include "driver/channel_export.h"
 #include "driver/channel_names.h"
 #include "platform/text_encoding.h"
+#include "resources/detail_edits.h"
 #include "resources/templates.h"
 #include "ui/about_dlg.h"
 #include "ui/command_line.h"
@@ -41,15 +42,35 @@ struct StateTexts {
     const char* button;
     const char* edit;
 };
-constexpr StateTexts kChangeoverStates[] = {
+using StateCycle = StateTexts[3];
+constexpr StateCycle kChangeoverStates = {
     {"changeover same_as", ""}, {"non-changeover", "NO"}, {"changeover", "YES"}};
-constexpr StateTexts kConfigurableStates[] = {
+constexpr StateCycle kConfigurableStates = {
     {"configurable same_as", ""}, {"non-configurable", "NO"}, {"configurable", "YES"}};
 
-// Adds 1 to a button's state; above 1 it starts again at -1.
-int nextState(int state) {
-    return state + 1 > 1 ? -1 : state + 1;
+void showState(int state, const StateCycle& texts, QPushButton& button, QLineEdit& edit) {
+    button.setText(texts[state + 1].button);
+    edit.setText(texts[state + 1].edit);
 }
+
+// Adds 1 to a state button's state (above 1 it starts again at -1) and shows
+// the new state on the button and its edit. Nothing else changes: no record,
+// no file.
+void cycleState(int& state, const StateCycle& texts, QPushButton& button, QLineEdit& edit) {
+    state = state + 1 > 1 ? -1 : state + 1;
+    showState(state, texts, button, edit);
+    button.repaint();
+}
+
+// Shows the wait cursor for its lifetime. The handlers alone show it, around
+// each load, save and export.
+class ScopedWaitCursor {
+public:
+    ScopedWaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~ScopedWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+};
 
 QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -109,7 +130,7 @@ CquillmarDlg::CquillmarDlg(SwitchDriver& driver, QWidget* parent)
     // a Windows menu sits outside a dialog's client area.
     m_client = new QWidget(this);
     const QSize clientSize = buildControls(*m_client, res::kMainDialog);
-    buildMenu();
+    m_menu = buildMenuBar(*this, res::kMainMenuItems);
     const int menuHeight = m_menu->sizeHint().height();
     m_menu->setGeometry(0, 0, clientSize.width(), menuHeight);
     m_client->setGeometry(0, menuHeight, clientSize.width(), clientSize.height());
@@ -147,24 +168,6 @@ void CquillmarDlg::changeCardList(Load load) {
     m_cardListModel.endChange();
 }
 
-void CquillmarDlg::buildMenu() {
-    m_menu = new QMenuBar(this);
-    QMenu* popup = nullptr;
-    std::string_view popupTitle;
-    for (const res::MenuItemSpec& item : res::kMainMenuItems) {
-        if (!popup || item.popup != popupTitle) {
-            popup = m_menu->addMenu(toQString(item.popup));
-            popupTitle = item.popup;
-        }
-        QAction* action = popup->addAction(toQString(item.text));
-        action->setObjectName(idName(item.command));
-        action->setEnabled(!(item.style & res::kGrayed));
-        const int command = item.command;
-        connect(action, &QAction::triggered, this,
-                [this, command] { dispatch(Event::Command, command); });
-    }
-}
-
 void CquillmarDlg::bindControls() {
     m_cardList = m_client->findChild<QListView*>(idName(res::kCardList));
     m_channelListView = m_client->findChild<QListView*>(idName(res::kChannelList));
@@ -172,6 +175,17 @@ void CquillmarDlg::bindControls() {
     m_configurableButton = m_client->findChild<QPushButton*>(idName(res::kConfigurableButton));
     m_addButton = m_client->findChild<QPushButton*>(idName(res::kAddButton));
     m_deleteButton = m_client->findChild<QPushButton*>(idName(res::kDeleteButton));
+    m_statusField = m_client->findChild<QLineEdit*>(idName(res::kStatusField));
+    for (const res::DetailEditSpec& edit : res::kDetailEdits) {
+        m_detailEdits[static_cast<std::size_t>(edit.field)] =
+            m_client->findChild<QLineEdit*>(idName(edit.id));
+    }
+
+    for (const res::MenuItemSpec& item : res::kMainMenuItems) {
+        const int command = item.command;
+        connect(m_menu->findChild<QAction*>(idName(command)), &QAction::triggered, this,
+                [this, command] { dispatch(Event::Command, command); });
+    }
 
     attachCardList(*m_cardList, m_cardListModel);
     connect(m_cardList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -212,11 +226,11 @@ void CquillmarDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
 
     m_nChangeoverState = -1;
-    m_changeoverButton->setText(kChangeoverStates[0].button);
-    m_client->findChild<QLineEdit*>(idName(res::kChangeoverEdit))->clear();
+    showState(m_nChangeoverState, kChangeoverStates, *m_changeoverButton,
+              *detailEdit(DetailField::Changeover));
     m_nConfigurableState = -1;
-    m_configurableButton->setText(kConfigurableStates[0].button);
-    m_client->findChild<QLineEdit*>(idName(res::kConfigurableEdit))->clear();
+    showState(m_nConfigurableState, kConfigurableStates, *m_configurableButton,
+              *detailEdit(DetailField::Configurable));
 
     m_owner.m_nIndex = 1;
     m_bEditing = false;
@@ -310,6 +324,7 @@ void CquillmarDlg::OnTimer(int nIDEvent) {
     if (nIDEvent == res::kStartupTimer) {
         killTimer(m_startupTimer);
         m_startupTimer = 0;
+        const ScopedWaitCursor wait;
         changeCardList([this] {
             if (m_startupDatabase.empty()) {
                 LoadDefaultDatabase(m_owner);
@@ -332,13 +347,14 @@ void CquillmarDlg::OnSelchangeCardList() {
     FieldSources sources;
     LoadMergedCard(m_owner.profile, m_owner.m_strDataFile, name, m_owner.m_record, &sources);
     const DetailTexts texts = formatDetailTexts(name, m_owner.m_record);
-    for (const DetailText& field : texts.fields) {
-        setEditText(m_client->findChild<QLineEdit*>(idName(field.controlId)), field.text);
+    for (std::size_t i = 0; i < kDetailFieldCount; ++i) {
+        const auto field = static_cast<DetailField>(i);
+        setEditText(detailEdit(field), texts[field]);
         // Each state button follows its edit and is repainted whole.
-        if (field.controlId == res::kChangeoverEdit) {
+        if (field == DetailField::Changeover) {
             m_changeoverButton->setText(toQString(texts.changeoverButton));
             m_changeoverButton->repaint();
-        } else if (field.controlId == res::kConfigurableEdit) {
+        } else if (field == DetailField::Configurable) {
             m_configurableButton->setText(toQString(texts.configurableButton));
             m_configurableButton->repaint();
         }
@@ -369,7 +385,7 @@ void CquillmarDlg::OnExportList() {
 
     std::string error;
     {
-        const WaitCursor wait(m_owner);
+        const ScopedWaitCursor wait;
         error = ExportChannelList(localPath(path), cardName, m_channelList);
     }
     if (!error.empty()) {
@@ -385,8 +401,8 @@ void CquillmarDlg::OnLoadIni() {
     m_owner.m_strDataFile.clear();
     const QString path = askFileName(res::kLoadIniCommand);
     if (path.isEmpty()) return;
-    // Makes the file the data file, fills the list and writes the status,
-    // under the wait cursor.
+    // Makes the file the data file, fills the list and writes the status.
+    const ScopedWaitCursor wait;
     changeCardList([&] { LoadCardIndex(m_owner, localPath(path)); });
 }
 
@@ -398,7 +414,7 @@ void CquillmarDlg::OnLoadCsv() {
     // The details view reads card sections from the table from now on, and
     // finds none there.
     m_owner.m_strDataFile = localPath(path);
-    const WaitCursor wait(m_owner);
+    const ScopedWaitCursor wait;
     m_owner.m_nIndex = 1;
     changeCardList([this] { LoadCardTable(m_owner, m_owner.m_strDataFile); });
 }
@@ -407,8 +423,12 @@ void CquillmarDlg::OnSaveIni() {
     m_owner.m_strDataFile.clear();
     const QString path = askFileName(res::kSaveIniCommand);
     if (path.isEmpty()) return;
-    // Makes the intermediate file the data file; saves under the wait cursor.
-    const SaveResult result = SaveCardDatabase(m_owner, localPath(path));
+    // Makes the intermediate file the data file.
+    SaveResult result;
+    {
+        const ScopedWaitCursor wait;
+        result = SaveCardDatabase(m_owner, localPath(path));
+    }
     if (!result) reportSaveFailure(res::kSaveIniCommand, path, result.error);
 }
 
@@ -419,7 +439,7 @@ void CquillmarDlg::OnSaveCsv() {
     m_owner.m_strDataFile = localPath(path);
     SaveResult result;
     {
-        const WaitCursor wait(m_owner);
+        const ScopedWaitCursor wait;
         // An empty list writes no file at all, not even the header.
         if (!m_owner.cardList.empty())
             result = SaveCardTable(m_owner.cardList, m_owner.m_strDataFile);
@@ -438,21 +458,15 @@ void CquillmarDlg::OnToggleEditing() {
 }
 
 // The state buttons count from their own members, whatever the details view
-// last wrote onto them, and change no record and no file.
+// last wrote onto them.
 void CquillmarDlg::OnChangeoverButton() {
-    m_nChangeoverState = nextState(m_nChangeoverState);
-    const StateTexts& texts = kChangeoverStates[m_nChangeoverState + 1];
-    m_changeoverButton->setText(texts.button);
-    m_client->findChild<QLineEdit*>(idName(res::kChangeoverEdit))->setText(texts.edit);
-    m_changeoverButton->repaint();
+    cycleState(m_nChangeoverState, kChangeoverStates, *m_changeoverButton,
+               *detailEdit(DetailField::Changeover));
 }
 
 void CquillmarDlg::OnConfigurableButton() {
-    m_nConfigurableState = nextState(m_nConfigurableState);
-    const StateTexts& texts = kConfigurableStates[m_nConfigurableState + 1];
-    m_configurableButton->setText(texts.button);
-    m_client->findChild<QLineEdit*>(idName(res::kConfigurableEdit))->setText(texts.edit);
-    m_configurableButton->repaint();
+    cycleState(m_nConfigurableState, kConfigurableStates, *m_configurableButton,
+               *detailEdit(DetailField::Configurable));
 }
 
 void CquillmarDlg::OnAddDelete() {
@@ -460,22 +474,13 @@ void CquillmarDlg::OnAddDelete() {
 }
 
 void CquillmarDlg::statusChanged(const std::string& text) {
-    auto* status = m_client->findChild<QLineEdit*>(idName(res::kStatusField));
-    setEditText(status, text);
+    setEditText(m_statusField, text);
     // The field is too narrow for its text; the tooltip has it whole, and
     // where the load looked when it found nothing.
     QString tip = toQString(displayText(text));
     if (m_owner.cardList.empty() && !m_owner.m_strDataFile.empty())
         tip += QStringLiteral("\nLooked in %1").arg(toQString(searchedPath(m_owner.m_strDataFile)));
-    status->setToolTip(tip);
-}
-
-void CquillmarDlg::beginWait() {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void CquillmarDlg::endWait() {
-    QGuiApplication::restoreOverrideCursor();
+    m_statusField->setToolTip(tip);
 }
 
 void CquillmarDlg::showDriverError(const std::string& text) {
@@ -513,11 +518,13 @@ void CquillmarDlg::reportSaveFailure(int command, const QString& target, const s
 
 void CquillmarDlg::showValueSources(const FieldSources& sources) {
     const QString sameAs = toQString(displayText(m_owner.m_record.sameAs));
-    for (const DetailField& field : kDetailFieldsInTabOrder) {
+    for (std::size_t i = 0; i < kDetailFieldCount; ++i) {
+        const auto field = static_cast<DetailField>(i);
         // The card number is the selected entry itself, not a value read.
-        if (field.fieldIndex < 0) continue;
+        const std::optional<std::size_t> recordField = recordFieldOf(field);
+        if (!recordField) continue;
         QString tip;
-        switch (sources.at(static_cast<std::size_t>(field.fieldIndex))) {
+        switch (sources.at(*recordField)) {
             case FieldSource::Own:
                 tip = QStringLiteral("from this card's section");
                 break;
@@ -528,8 +535,12 @@ void CquillmarDlg::showValueSources(const FieldSources& sources) {
                 tip = QStringLiteral("not given");
                 break;
         }
-        m_client->findChild<QLineEdit*>(idName(field.controlId))->setToolTip(tip);
+        detailEdit(field)->setToolTip(tip);
     }
+}
+
+QLineEdit* CquillmarDlg::detailEdit(DetailField field) const {
+    return m_detailEdits[static_cast<std::size_t>(field)];
 }
 
 int CquillmarDlg::selectedCard() const {

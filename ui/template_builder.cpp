@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
@@ -182,6 +183,22 @@ QSize buildControls(QWidget& client, const res::DialogTemplate& dialogTemplate) 
         QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);
     }
     return units.toPixels(dialogTemplate.cx, dialogTemplate.cy);
+}
+
+QMenuBar* buildMenuBar(QWidget& parent, std::span<const res::MenuItemSpec> items) {
+    auto* bar = new QMenuBar(&parent);
+    QMenu* popup = nullptr;
+    std::string_view popupTitle;
+    for (const res::MenuItemSpec& item : items) {
+        if (!popup || item.popup != popupTitle) {
+            popup = bar->addMenu(toQString(item.popup));
+            popupTitle = item.popup;
+        }
+        QAction* action = popup->addAction(toQString(item.text));
+        action->setObjectName(QString::number(item.command));
+        action->setEnabled(!(item.style & res::kGrayed));
+    }
+    return bar;
 }
 
 void buildDialog(QDialog& dialog, const res::DialogTemplate& dialogTemplate) {

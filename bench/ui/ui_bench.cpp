@@ -166,27 +166,15 @@ void BM_SelectCard(benchmark::State& state) {
     dialog.done(QDialog::Accepted);
 }
 
-// Long enough that 100,000 cards run several times, not once.
-BENCHMARK(BM_LoadCardIndex)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->MinTime(4)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListCardsInView)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->MinTime(4)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListingOverIndexLoad)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->MinTime(4)
-    ->Unit(benchmark::kMillisecond);
+// The list sizes each benchmark runs at; long enough that 100,000 cards run
+// several times, not once.
+void listSizes(benchmark::internal::Benchmark* run) {
+    run->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LoadCardIndex)->Apply(listSizes)->UseManualTime();
+BENCHMARK(BM_ListCardsInView)->Apply(listSizes)->UseManualTime();
+BENCHMARK(BM_ListingOverIndexLoad)->Apply(listSizes);
 BENCHMARK(BM_SelectCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../cli/bad_inputs.h"
+#include "bad_inputs.h"
 #include "cards/card_database_check.h"
 #include "cards/card_database_reader.h"
 #include "cards/card_database_writer.h"
@@ -26,6 +26,7 @@
 #include "cards/detail_texts.h"
 #include "platform/file_io.h"
 #include "platform/profile_store.h"
+#include "resources/detail_edits.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -33,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace bad = testing::bad;
+using testing::listing;
 using testing::readBytes;
 using testing::TempDir;
 using Names = std::vector<std::string>;
@@ -43,23 +45,14 @@ Names names(const CardList& list) {
     return out;
 }
 
-Names listing(const fs::path& directory) {
-    Names out;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        out.push_back(entry.path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // The text the details view shows under `label` for `card` of `file`.
 std::string shownText(ProfileStore& profile, const std::string& file, const std::string& card,
                       const std::string& label) {
     CCardRecord record;
     LoadMergedCard(profile, file, card, record);
     const DetailTexts texts = formatDetailTexts(card, record);
-    for (const DetailField& field : kDetailFieldsInTabOrder) {
-        if (field.label == label) return texts.text(field.controlId);
+    for (const res::DetailEditSpec& edit : res::kDetailEdits) {
+        if (res::labelOf(edit.id) == label) return texts[edit.field];
     }
     ADD_FAILURE() << "no detail field labelled " << label;
     return {};

@@ -64,10 +64,7 @@ TEST(LoadMergedCard, MissingSectionsAndNonNumbers) {
 class RecordingObserver : public CardListObserver {
 public:
     void statusChanged(const std::string& text) override { status = text; }
-    void beginWait() override { ++waits; }
-    void endWait() override { --waits; }
     std::string status;
-    int waits = 0;
 };
 
 TEST(LoadCardIndex, ReadsUpToTheFirstGapAndSorts) {
@@ -85,7 +82,6 @@ TEST(LoadCardIndex, ReadsUpToTheFirstGapAndSorts) {
     EXPECT_EQ(owner.m_strDataFile, kFixture);
     EXPECT_EQ(owner.statusText, "7 cards loaded");
     EXPECT_EQ(observer.status, "7 cards loaded");
-    EXPECT_EQ(observer.waits, 0);
     for (const auto& entry : owner.cardList) EXPECT_EQ(entry.record, nullptr);
 }
 

@@ -34,19 +34,8 @@ using quillmar::testing::unsetRecord;
 
 class DatabaseWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir =
-            fs::temp_directory_path() / ("quillmar-writer-" + std::string(info->test_suite_name()) +
-                                         "-" + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        setWriteFaultForTesting(nullptr);
-        fs::remove_all(m_dir);
-    }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    void TearDown() override { setWriteFaultForTesting(nullptr); }
+    std::string path(const std::string& name) const { return m_dir.file(name); }
 
     // The section of `card` in the written target, from its header line to the
     // empty line before the next header.
@@ -57,7 +46,7 @@ protected:
         return bytes.substr(start + 2, bytes.find("\r\n\r\n", start + 2) + 2 - (start + 2));
     }
 
-    fs::path m_dir;
+    testing::TempDir m_dir;
 };
 
 // The cards of writer_small.ini.

@@ -90,13 +90,22 @@ TEST(CardList, AddAllMatchesAddingOneByOne) {
     }
 }
 
-TEST(CardList, ClearFreesRecordsAndEmpties) {
+// A list cleared and filled again holds only the new entries, sorted among
+// themselves: nothing of the old list, its records least of all, comes back.
+TEST(CardList, ClearedListStartsAfresh) {
     CardList list;
-    ClearCardList(list);  // an empty list is left alone
+    list.add("40-2", std::make_unique<CCardRecord>(CCardRecord{.bandwidth = 5}));
     list.add("40-1");
-    list.add("40-2", std::make_unique<CCardRecord>());
+    list.add("60-1", std::make_unique<CCardRecord>());
     ClearCardList(list);
-    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.size(), 0);
+    EXPECT_EQ(list.find("40-2"), -1);
+
+    EXPECT_EQ(list.add("50-1"), 0);
+    EXPECT_EQ(list.add("40-2"), 0);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"40-2", "50-1"}));
+    EXPECT_EQ(list.at(0).record, nullptr);
+    EXPECT_EQ(list.find("60-1"), -1);
 }
 
 TEST(CardRecord, ResetAndPresence) {

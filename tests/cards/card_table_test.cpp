@@ -3,7 +3,6 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -29,21 +28,10 @@ using quillmar::testing::writeBytes;
 // A directory of its own per test, removed afterwards.
 class CardTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir =
-            fs::temp_directory_path() / ("quillmar-table-" + std::string(info->test_suite_name()) +
-                                         "-" + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        setWriteFaultForTesting(nullptr);
-        fs::remove_all(m_dir);
-    }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    void TearDown() override { setWriteFaultForTesting(nullptr); }
+    std::string path(const std::string& name) const { return m_dir.file(name); }
 
-    fs::path m_dir;
+    testing::TempDir m_dir;
 };
 
 using quillmar::testing::fullRecord;
@@ -379,10 +367,17 @@ TEST_F(CardTableTest, LineBreakInANameOrTextFailsAndWritesNothing) {
     }
 }
 
+// An entry without a record is not written, so its name cannot break a row.
 TEST_F(CardTableTest, LineBreakInAnEntryWithoutRecordIsNotWritten) {
     CardList list;
     list.add("40-1\r\nx");
-    EXPECT_TRUE(SaveCardTable(list, path("cards.csv")).ok);
+    list.add("40-2", unsetRecord());
+    const SaveResult result = SaveCardTable(list, path("cards.csv"));
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(readBytes(path("cards.csv")),
+              std::string(kCardTableHeader) +
+                  "\r\n40-2,-,-1.000000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
+                  "-1.00,-1.00,-1.00, -1.0,-1,-1,',-1,-1\r\n");
 }
 
 TEST_F(CardTableTest, FailedWriteLeavesThePreviousTableAndSaysWhy) {

@@ -74,39 +74,38 @@ TEST(CliList, PrintsTheIndexInListOrder) {
     }
 }
 
-TEST(CliList, ReadsTheLocatedOrTheNamedDatabase) {
-    // A missing database is no error: the dialog shows an empty list, so does list.
-    {
-        TempDir dir;
-        const struct {
-            const char* name;
-            std::vector<std::string> arguments;
-            RunOptions options;
-        } cases[] = {
-            {"db_option_names_no_file", {"list", "--db", dir.file("none.ini")}, {}},
-            {"root_without_a_database", {"list"}, withRoot(dir.path().string())},
-            {"root_variable_empty", {"list"}, withRoot("")},
-            {"root_variable_unset", {"list"}, {}},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            const RunResult result = runCli(c.arguments, c.options);
-            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-            EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, "0 cards loaded\n");
-        }
-        EXPECT_EQ(listing(dir.path()), Lines{});
+// A missing database is no error: the dialog shows an empty list, so does list.
+TEST(CliList, MissingDatabaseListsNothing) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        RunOptions options;
+    } cases[] = {
+        {"db_option_names_no_file", {"list", "--db", dir.file("none.ini")}, {}},
+        {"root_without_a_database", {"list"}, withRoot(dir.path().string())},
+        {"root_variable_empty", {"list"}, withRoot("")},
+        {"root_variable_unset", {"list"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = runCli(c.arguments, c.options);
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "0 cards loaded\n");
     }
-    // The IVI root names the sample, which becomes the default database.
-    {
-        const RunResult located = runCli({"list"}, withRoot(kSampleRoot));
-        const RunResult named = runCli({"list", "--db", kSampleDatabase});
-        ASSERT_EQ(located.exitCode, 0) << ::testing::PrintToString(located);
-        EXPECT_EQ(located.out, named.out);
-        const auto cards = RunResult::lines(located.out).size();
-        EXPECT_GE(cards, 40u);
-        EXPECT_EQ(located.err, std::to_string(cards) + " cards loaded\n");
-    }
+    EXPECT_EQ(listing(dir.path()), Lines{});
+}
+
+// The IVI root names the sample, which becomes the default database.
+TEST(CliList, ReadsTheDatabaseBelowTheIviRoot) {
+    const RunResult located = runCli({"list"}, withRoot(kSampleRoot));
+    const RunResult named = runCli({"list", "--db", kSampleDatabase});
+    ASSERT_EQ(located.exitCode, 0) << ::testing::PrintToString(located);
+    EXPECT_EQ(located.out, named.out);
+    const auto cards = RunResult::lines(located.out).size();
+    EXPECT_GE(cards, 40u);
+    EXPECT_EQ(located.err, std::to_string(cards) + " cards loaded\n");
 }
 
 // --- show -------------------------------------------------------------------
@@ -134,65 +133,83 @@ const std::string kFullCard =
     "Configurable\tType 3\n"
     "Override Check\tYES\n";
 
-TEST(CliShow, PrintsTheDetailsViewTexts) {
-    // Every field of the details view, label, TAB, the text with its padding.
-    {
-        const RunResult result = runCli({"show", "40-110-021", "--db", kCards});
+// Every field of the details view, label, TAB, the text with its padding.
+// Numbers never follow the user's locale: a German one must not write "2,5".
+TEST(CliShow, PrintsEveryFieldOfTheDetailsView) {
+    RunOptions german;
+    german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
+    const struct {
+        const char* name;
+        RunOptions options;
+    } cases[] = {
+        {"c_locale", {}},
+        {"comma_decimal_locale", german},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = runCli({"show", "40-110-021", "--db", kCards}, c.options);
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out, kFullCard);
     }
-    // Numbers never follow the user's locale: a German one must not write "2,5".
-    {
-        RunOptions german;
-        german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
-        const RunResult result = runCli({"show", "40-110-021", "--db", kCards}, german);
+}
+
+// The merge as the details view reads it: own values first, the same-as
+// card's where the card says nothing, one level only.
+TEST(CliShow, MergesAsTheDetailsViewReads) {
+    const struct {
+        const char* card;
+        Lines lines;  // among the card's twenty lines
+    } cases[] = {
+        {"40-110-022",
+         {"Same_As\t40-110-021",
+          "AC Voltage\t  125",   // its own
+          "DC Voltage\t  220",   // taken over
+          "Bandwidth\t2.5 GHz",  // taken over
+          "Wiremode\t4",         // its own over 2
+          "Changeover\tYES"}},   // taken over
+        {"52-611-003",
+         {"Bandwidth\t",        // two steps away: never read
+          "DC Voltage\t   30",  // one step away
+          "Configuration\t2x(1x16)"}},
+        {"52-611-001",
+         {"Bandwidth\t10.0 MHz", "Settling time\t10.0 ms",
+          "Changeover\t2",  // neither 0 nor 1: the number
+          "Override Check\t7"}},
+        {"60-300-100", {"Card Number\t60-300-100", "Configurable\t"}},  // listed, no section
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const RunResult result = runCli({"show", c.card, "--db", kCards});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, kFullCard);
-    }
-    // The merge as the details view reads it: own values first, the same-as
-    // card's where the card says nothing, one level only.
-    {
-        const struct {
-            const char* card;
-            Lines lines;  // among the card's twenty lines
-        } cases[] = {
-            {"40-110-022",
-             {"Same_As\t40-110-021",
-              "AC Voltage\t  125",   // its own
-              "DC Voltage\t  220",   // taken over
-              "Bandwidth\t2.5 GHz",  // taken over
-              "Wiremode\t4",         // its own over 2
-              "Changeover\tYES"}},   // taken over
-            {"52-611-003",
-             {"Bandwidth\t",        // two steps away: never read
-              "DC Voltage\t   30",  // one step away
-              "Configuration\t2x(1x16)"}},
-            {"52-611-001",
-             {"Bandwidth\t10.0 MHz", "Settling time\t10.0 ms",
-              "Changeover\t2",  // neither 0 nor 1: the number
-              "Override Check\t7"}},
-            {"60-300-100", {"Card Number\t60-300-100", "Configurable\t"}},  // listed, no section
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.card);
-            const RunResult result = runCli({"show", c.card, "--db", kCards});
-            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-            const Lines lines = RunResult::lines(result.out);
-            EXPECT_EQ(lines.size(), 20u);
-            for (const std::string& line : c.lines) {
-                EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-                    << "no line \"" << line << "\" in\n"
-                    << result.out;
-            }
+        const Lines lines = RunResult::lines(result.out);
+        EXPECT_EQ(lines.size(), 20u);
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+                << "no line \"" << line << "\" in\n"
+                << result.out;
         }
     }
-    // A card neither listed nor with a section is an error.
-    {
-        const RunResult result = runCli({"show", "99-999-999", "--db", kCards});
+}
+
+// A card the database does not know is an error that names the card and the
+// file: for show one neither listed nor with a section, for channels with
+// --db one that is not listed.
+TEST(CliCards, UnknownCardIsAnError) {
+    const struct {
+        const char* command;
+        const char* card;
+    } cases[] = {
+        {"show", "99-999-999"},
+        {"channels", "40-000-000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const RunResult result = runCli({c.command, c.card, "--db", kCards});
         EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "quillmar-cli: no card 99-999-999 in " + kCards + "\n");
+        EXPECT_EQ(result.err,
+                  std::string("quillmar-cli: no card ") + c.card + " in " + kCards + "\n");
     }
 }
 
@@ -599,93 +616,85 @@ TEST(CliCheck, ExitStatusFollowsTheErrors) {
 
 // --- channels and export ----------------------------------------------------
 
-TEST(CliChannels, ListsTheChannelsOrTheDriversError) {
-    // One card of each channel scheme.
-    {
-        const struct {
-            const char* card;
-            std::size_t count;
-            const char* first;
-            const char* last;
-        } cases[] = {
-            {"40-110-021", 32, "ch1", "ch32"},   // switches
-            {"43-002-005", 36, "r1c1", "r4c9"},  // matrix
-            {"55-001-002", 18, "x1y1", "x6y3"},  // cross points
-            {"66-200-104", 51, "com1", "no17"},  // changeover contacts
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.card);
-            const RunResult result = runCli({"channels", c.card});
-            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-            EXPECT_EQ(result.err, "");
-            const Lines lines = RunResult::lines(result.out);
-            ASSERT_EQ(lines.size(), c.count) << result.out;
-            EXPECT_EQ(lines.front(), c.first);
-            EXPECT_EQ(lines.back(), c.last);
-        }
-    }
-    // A model the driver refuses: the channel list shows the code and the
-    // driver's text, the error dialog's text goes to stderr, the exit status is 1.
-    {
-        for (const char* card : {"49-100-001", "59-200-010", "69-300-100"}) {
-            SCOPED_TRACE(card);
-            const RunResult result = runCli({"channels", card, "--db", kSampleDatabase});
-            EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-            const Lines lines = RunResult::lines(result.out);
-            ASSERT_EQ(lines.size(), 2u) << result.out;
-            EXPECT_EQ(lines[0], "Err bffa4002");
-            EXPECT_EQ(lines[1], std::string("tamrix: unknown model ") + card);
-            EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
-        }
-    }
-    // With --db the card must be listed.
-    {
-        const RunResult result = runCli({"channels", "40-000-000", "--db", kCards});
-        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "quillmar-cli: no card 40-000-000 in " + kCards + "\n");
+// One card of each channel scheme.
+TEST(CliChannels, ListsTheChannelsOfEachScheme) {
+    const struct {
+        const char* card;
+        std::size_t count;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"40-110-021", 32, "ch1", "ch32"},   // switches
+        {"43-002-005", 36, "r1c1", "r4c9"},  // matrix
+        {"55-001-002", 18, "x1y1", "x6y3"},  // cross points
+        {"66-200-104", 51, "com1", "no17"},  // changeover contacts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const RunResult result = runCli({"channels", c.card});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err, "");
+        const Lines lines = RunResult::lines(result.out);
+        EXPECT_EQ(lines.size(), c.count) << result.out;
+        if (lines.empty()) continue;
+        EXPECT_EQ(lines.front(), c.first);
+        EXPECT_EQ(lines.back(), c.last);
     }
 }
 
-TEST(CliExport, WritesTheChannelListFile) {
-    // An older file is replaced whole; nothing else is written.
-    {
-        TempDir dir;
-        const std::string out = dir.write("out.csv", std::string(4000, 'o'));  // replaced whole
-        const RunResult result = runCli({"export", "40-000-000", out});
-        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(readBytes(out),
-                  "40-000-000\r\nch1\r\nch2\r\nch3\r\nch4\r\nch5\r\nch6\r\nch7\r\nch8\r\n");
-        EXPECT_EQ(listing(dir.path()), Lines{"out.csv"});
-    }
-    // The file holds what channels prints, with CR LF, after the card name; for a
-    // refused card that is the error lines, and the exit status says it failed.
-    {
-        for (const char* card : {"43-002-005", "49-100-001"}) {
-            SCOPED_TRACE(card);
-            TempDir dir;
-            const RunResult shown = runCli({"channels", card});
-            const RunResult exported = runCli({"export", card, dir.file("list.csv")});
-            EXPECT_EQ(exported.exitCode, shown.exitCode) << ::testing::PrintToString(exported);
-            EXPECT_EQ(exported.err, shown.err);
-            std::string expected = std::string(card) + "\r\n";
-            for (const auto& line : RunResult::lines(shown.out)) expected += line + "\r\n";
-            EXPECT_EQ(readBytes(dir.file("list.csv")), expected);
-            EXPECT_EQ(listing(dir.path()), Lines{"list.csv"});
-        }
-    }
-    // A target that cannot be written is an error.
-    {
-        TempDir dir;
-        const std::string out = dir.file("no/out.csv");
-        const RunResult result = runCli({"export", "40-000-000", out});
+// A model the driver refuses: the channel list shows the code and the
+// driver's text, the error dialog's text goes to stderr, the exit status is 1.
+TEST(CliChannels, RefusedModelPrintsTheDriversError) {
+    for (const char* card : {"49-100-001", "59-200-010", "69-300-100"}) {
+        SCOPED_TRACE(card);
+        const RunResult result = runCli({"channels", card, "--db", kSampleDatabase});
         EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.err,
-                  "quillmar-cli: cannot write " + out + ": No such file or directory\n");
-        EXPECT_EQ(listing(dir.path()), Lines{});
+        const Lines lines = RunResult::lines(result.out);
+        EXPECT_EQ(lines.size(), 2u) << result.out;
+        if (lines.size() != 2) continue;
+        EXPECT_EQ(lines[0], "Err bffa4002");
+        EXPECT_EQ(lines[1], std::string("tamrix: unknown model ") + card);
+        EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
     }
+}
+
+// An older file is replaced whole; nothing else is written.
+TEST(CliExport, ReplacesAnOlderFileWhole) {
+    TempDir dir;
+    const std::string out = dir.write("out.csv", std::string(4000, 'o'));
+    const RunResult result = runCli({"export", "40-000-000", out});
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readBytes(out),
+              "40-000-000\r\nch1\r\nch2\r\nch3\r\nch4\r\nch5\r\nch6\r\nch7\r\nch8\r\n");
+    EXPECT_EQ(listing(dir.path()), Lines{"out.csv"});
+}
+
+// The file holds what channels prints, with CR LF, after the card name; for a
+// refused card that is the error lines, and the exit status says it failed.
+TEST(CliExport, WritesWhatChannelsPrints) {
+    for (const char* card : {"43-002-005", "49-100-001"}) {
+        SCOPED_TRACE(card);
+        TempDir dir;
+        const RunResult shown = runCli({"channels", card});
+        const RunResult exported = runCli({"export", card, dir.file("list.csv")});
+        EXPECT_EQ(exported.exitCode, shown.exitCode) << ::testing::PrintToString(exported);
+        EXPECT_EQ(exported.err, shown.err);
+        std::string expected = std::string(card) + "\r\n";
+        for (const auto& line : RunResult::lines(shown.out)) expected += line + "\r\n";
+        EXPECT_EQ(readBytes(dir.file("list.csv")), expected);
+        EXPECT_EQ(listing(dir.path()), Lines{"list.csv"});
+    }
+}
+
+TEST(CliExport, UnwritableTargetIsAnError) {
+    TempDir dir;
+    const std::string out = dir.file("no/out.csv");
+    const RunResult result = runCli({"export", "40-000-000", out});
+    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.err, "quillmar-cli: cannot write " + out + ": No such file or directory\n");
+    EXPECT_EQ(listing(dir.path()), Lines{});
 }
 
 // --- write faults -----------------------------------------------------------

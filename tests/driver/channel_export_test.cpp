@@ -70,7 +70,7 @@ TEST(ChannelExport, SuggestedFileName) {
 }
 
 TEST(ChannelExport, WritesTheBytesAndReplacesAnOlderFile) {
-    test::TempDir dir;
+    testing::TempDir dir;
     const std::string path = dir.file("out.csv");
     ASSERT_EQ(writeFileAtomic(path, std::string(5000, 'o')), "");
     EXPECT_EQ(ExportChannelList(path, "43-002-005", {"r1c1", "r1c2"}), "");
@@ -79,11 +79,11 @@ TEST(ChannelExport, WritesTheBytesAndReplacesAnOlderFile) {
 
 // Export after a failed open writes the card name and the two error lines.
 TEST(ChannelExport, AfterADriverFailure) {
-    test::FakeSwitchDriver driver({.openStatus = static_cast<DriverStatus>(0xBFFA4002)});
+    testing::FakeSwitchDriver driver({.openStatus = static_cast<DriverStatus>(0xBFFA4002)});
     CollectingErrorSink errors;
     Lines list;
     ListChannelNames(driver, "49-100-001", list, errors);
-    test::TempDir dir;
+    testing::TempDir dir;
     const std::string path = dir.file("49-100-001.csv");
     EXPECT_EQ(ExportChannelList(path, "49-100-001", list), "");
     EXPECT_EQ(readWholeFile(path), "49-100-001\r\nErr bffa4002\r\ntext of bffa4002\r\n");
@@ -91,7 +91,7 @@ TEST(ChannelExport, AfterADriverFailure) {
 
 // An empty channel list (a count of 0) writes nothing at all.
 TEST(ChannelExport, EmptyListWritesNothing) {
-    test::TempDir dir;
+    testing::TempDir dir;
     const std::string path = dir.file("none.csv");
     EXPECT_EQ(ExportChannelList(path, "40-110-021", {}), "");
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -100,7 +100,7 @@ TEST(ChannelExport, EmptyListWritesNothing) {
 // The original kept quiet about a file it could not write; the message names
 // the file and the reason (in the language of the locale, hence strerror).
 TEST(ChannelExport, UnwritableFileIsReported) {
-    test::TempDir dir;
+    testing::TempDir dir;
     const std::string missingDir = dir.file("no-such-dir/out.csv");
     const std::string missing = ExportChannelList(missingDir, "40-110-021", {"ch1"});
     EXPECT_NE(missing.find(missingDir), std::string::npos) << missing;

@@ -11,8 +11,8 @@
 namespace quillmar {
 namespace {
 
-using test::DriverScript;
-using test::FakeSwitchDriver;
+using testing::DriverScript;
+using testing::FakeSwitchDriver;
 using Lines = std::vector<std::string>;
 
 constexpr DriverStatus kUnknownModel = static_cast<DriverStatus>(0xBFFA4002);
@@ -30,7 +30,7 @@ void PrintTo(const ListingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ListChannelNamesTest : public testing::TestWithParam<ListingCase> {};
+class ListChannelNamesTest : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(ListChannelNamesTest, ListsShowsAndCallsInOrder) {
     const ListingCase& c = GetParam();
@@ -44,7 +44,7 @@ TEST_P(ListChannelNamesTest, ListsShowsAndCallsInOrder) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, ListChannelNamesTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, ListChannelNamesTest, ::testing::Values(
     // A failed open lists two lines, shows one dialog and closes nothing.
     ListingCase{"open_fails_negative", {.openStatus = kUnknownModel},
                 {"Err bffa4002", "text of bffa4002"},
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListChannelNamesTest, testing::Values(
                 {"Status 1 - text of 1", "Status bffa0010 - text of bffa0010"},
                 {"open", "attr 7 null 1050203", "name 7 1 100", "text 0 1", "name 7 2 100",
                  "text 0 bffa0010", "close 7"}}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
 // The open gets the fixed simulated resource, no ID query, no reset and the
@@ -99,9 +99,9 @@ TEST(ListChannelNames, OpensTheSimulatedResourceWithTheCardAsModel) {
     ListChannelNames(driver, "52-611-002-LF", list, errors);
     EXPECT_EQ(driver.openResource, "PXI4::12::INSTR");
     EXPECT_EQ(driver.openFlags, std::make_pair(false, false));
-    EXPECT_EQ(
-        driver.openOptions,
-        "Simulate=1,RangeCheck=1,QueryInstrStatus=0,Cache=1,DriverSetup=Model:52-611-002-LF;");
+    EXPECT_EQ(driver.optionStrings,
+              Lines{"Simulate=1,RangeCheck=1,QueryInstrStatus=0,Cache=1,DriverSetup=Model:52-611-"
+                    "002-LF;"});
 }
 
 // Names beyond the original's 129 characters reach the driver whole, never cut.
@@ -111,9 +111,9 @@ TEST(ListChannelNames, LongCardNameGoesWholeIntoTheOptionString) {
     CollectingErrorSink errors;
     Lines list;
     ListChannelNames(driver, card, list, errors);
-    EXPECT_EQ(driver.openOptions, simulationOptionString(card));
-    EXPECT_EQ(driver.openOptions.size(), 69u + 300u + 1u);
-    EXPECT_EQ(driver.openOptions.substr(69, 300), card);
+    ASSERT_EQ(driver.optionStrings, Lines{simulationOptionString(card)});
+    EXPECT_EQ(driver.optionStrings[0].size(), 69u + 300u + 1u);
+    EXPECT_EQ(driver.optionStrings[0].substr(69, 300), card);
 }
 
 // A driver that fills the whole buffer and forgets the terminator costs the

@@ -40,7 +40,7 @@ TEST(TamrixBinding, LooksInTheGivenDirectoryFirst) {
 // A library beside the program is taken even when it is the wrong one, and
 // the message names the entry point it lacks with its ordinal.
 TEST(TamrixBinding, LibraryLackingAnEntryPointIsRefused) {
-    test::TempDir dir;
+    testing::TempDir dir;
     const std::string copy = dir.file("libtamrix32.so");
     std::filesystem::copy_file(TAMRIX_PARTIAL_LIBRARY_PATH, copy);
     const DriverBinding binding = bindTamrixDriver(dir.path().string());
@@ -51,7 +51,7 @@ TEST(TamrixBinding, LibraryLackingAnEntryPointIsRefused) {
 }
 
 TEST(TamrixBinding, MissingLibraryIsNamed) {
-    test::TempDir dir;
+    testing::TempDir dir;
     const DriverBinding nowhere = bindTamrixDriver(dir.path().string());
     EXPECT_EQ(nowhere.driver, nullptr);
     EXPECT_NE(nowhere.error.find("libtamrix32.so"), std::string::npos) << nowhere.error;
@@ -139,7 +139,7 @@ TEST(TamrixEndToEnd, ErrorMessageStaysWithin256Bytes) {
 TEST(TamrixEndToEnd, ExportMatchesGoldenFiles) {
     const std::unique_ptr<SwitchDriver> driver = bindBuiltLibrary();
     ASSERT_NE(driver, nullptr);
-    test::TempDir dir;
+    testing::TempDir dir;
     for (const char* card : {"40-110-021", "49-100-001"}) {
         SCOPED_TRACE(card);
         CollectingErrorSink errors;

@@ -18,18 +18,10 @@
 namespace quillmar {
 namespace {
 
+using quillmar::testing::listing;
 using quillmar::testing::readBytes;
 using quillmar::testing::TempDir;
 using Names = std::vector<std::string>;
-
-Names listing(const std::filesystem::path& directory) {
-    Names names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string get(ProfileStore& profile, const std::string& file, const char* section,
                 const char* key) {

@@ -1,21 +1,29 @@
-// A fresh directory per test, removed afterwards, with helpers to write files.
+// Files for tests: a fresh directory per test, removed afterwards, and the
+// bytes of files read and written exactly (no line-end translation).
 #pragma once
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmar::testing {
 
 class TempDir {
 public:
     TempDir() {
-        std::random_device seed;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("quillmar-test-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(m_path);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillmar-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a directory like " + pattern);
+        }
+        m_path = pattern;
     }
     ~TempDir() {
         std::error_code ignored;
@@ -27,17 +35,28 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::string file(std::string_view name) const { return (m_path / name).string(); }
 
-    // Writes `bytes` exactly (no line-end translation) and returns the path.
+    // Writes `bytes` exactly, making any directories on the way, and returns the path.
     std::string write(std::string_view name, std::string_view bytes) const {
         const auto target = m_path / name;
         std::filesystem::create_directories(target.parent_path());
-        std::ofstream(target, std::ios::binary).write(bytes.data(), bytes.size());
+        std::ofstream(target, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return target.string();
     }
 
 private:
     std::filesystem::path m_path;
 };
+
+// The names in `directory`, sorted: what a run wrote shows up here.
+inline std::vector<std::string> listing(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

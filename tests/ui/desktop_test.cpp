@@ -134,7 +134,7 @@ TEST_F(DialogTest, StatusTooltipHasTheWholeTextAndThePathSearched) {
 // Ctrl+click on the selected entry and Ctrl+Space keep it, and select nothing anew.
 TEST_F(DialogTest, SelectionStaysOnClickCtrlClickAndCtrlSpace) {
     root.writeDatabase(kTestDatabase);
-    driver.models["40-100-004"].channels = {"ch1"};
+    driver.models["40-100-004"].names = {"ch1"};
     auto dialog = start();
     QListView* cards = control<QListView>(*dialog, 1001);
     clickEntry(*cards, "40-100-004");
@@ -186,7 +186,7 @@ TEST_F(DialogTest, CodePage1252TextShowsRight) {
         "[Z\xFCrich-1]\nsame_as = B\xE4rn\nconfig = \xB5s Z\xFCrich\n"
         "[B\xE4rn]\nmax_dc_voltage = 200\n"
         "[40-100-001]\nconfig = 1 x 16 \xC2\xB5s\n");
-    driver.models["Z\xFCrich-1"].channels = {"K\xFChler", "ch2"};
+    driver.models["Z\xFCrich-1"].names = {"K\xFChler", "ch2"};
     const std::string out = root.dir().file("exported.csv");
     std::vector<ui::SaveFileRequest> requests;
     ScopedSaveFileDialog seam([&](QWidget*, const ui::SaveFileRequest& request) {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <optional>
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -262,7 +262,7 @@ TEST_F(FileCommandsTest, LoadCommandsWithOkAndCancel) {
 // A load changes where the details come from, but the details shown stay
 // until the next selection; after a CSV load only the names remain to show.
 TEST_F(FileCommandsTest, SelectionAfterALoadReadsTheLoadedFile) {
-    driver.models["40-100-001"].channels = {"ch1"};
+    driver.models["40-100-001"].names = {"ch1"};
     auto dialog = start();
     clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
     ASSERT_EQ(text(*dialog, 1010), "999.9 MHz");
@@ -508,8 +508,26 @@ TEST_F(FileCommandsTest, ToggleEditingOnAndOffTwice) {
     EXPECT_EQ(asked.size(), 0u);
 }
 
-// The real file dialog, as the program shows it: Load INI offers database
-// files whatever the case of their extension, and loads the one chosen.
+// The files of `folder` a file dialog's filter offers: the patterns of the
+// filter's last parenthesised group, matched as Qt's file dialogs match them
+// on a case-sensitive file system.
+std::vector<std::string> offeredBy(const QString& filter, const TempDir& folder) {
+    const qsizetype open = filter.lastIndexOf('(');
+    const QStringList patterns =
+        filter.mid(open + 1, filter.lastIndexOf(')') - open - 1).split(' ', Qt::SkipEmptyParts);
+    std::vector<std::string> names;
+    for (const QString& name : QDir(QString::fromStdString(folder.path().string()))
+                                   .entryList(patterns, QDir::Files | QDir::CaseSensitive)) {
+        names.push_back(name.toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The real file dialog, as the program shows it, driven through the modal
+// seam by its own interface: Load INI offers database files whatever the case
+// of their extension, shows the filter without its patterns, and loads the
+// file chosen.
 TEST_F(DialogTest, RealOpenDialogOffersIniFilesOfAnyCase) {
     root.writeDatabase(kTestDatabase);
     TempDir folder;
@@ -518,8 +536,8 @@ TEST_F(DialogTest, RealOpenDialogOffersIniFilesOfAnyCase) {
         folder.write(name, "");
     }
     auto dialog = start();
-    std::vector<std::string> offered;
-    std::string shownFilter;
+    QString shownFilter;
+    QStringList filters;
     ScopedModalRunner runner([&](QDialog& shown) {
         auto* files = qobject_cast<QFileDialog*>(&shown);
         EXPECT_NE(files, nullptr);
@@ -529,42 +547,26 @@ TEST_F(DialogTest, RealOpenDialogOffersIniFilesOfAnyCase) {
         EXPECT_EQ(files->defaultSuffix().toStdString(), "ini");
         EXPECT_EQ(QFileInfo(files->selectedFiles().value(0)).fileName().toStdString(),
                   "tamrix.ini");
-        files->setOption(QFileDialog::DontUseNativeDialog);
+        // With its details hidden, the filter shows without its patterns.
+        shownFilter = files->selectedNameFilter();
+        filters = files->nameFilters();
         files->setDirectory(QString::fromStdString(folder.path().string()));
-        files->show();
-        shownFilter = files->findChild<QComboBox*>("fileTypeCombo")->currentText().toStdString();
-        auto* list = files->findChild<QListView*>("listView");
-        const auto enabledNames = [&] {
-            std::vector<std::string> names;
-            const QAbstractItemModel* model = list->model();
-            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
-                const QModelIndex index = model->index(row, 0, list->rootIndex());
-                if (index.flags() & Qt::ItemIsEnabled) {
-                    names.push_back(index.data().toString().toStdString());
-                }
-            }
-            std::sort(names.begin(), names.end());
-            return names;
-        };
-        // The folder is read in the background.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return enabledNames().size() >= 3; }, 10000));
-        offered = enabledNames();
-        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-        name->clear();
-        QTest::keyClicks(name, "TAMRIX.INI");
-        shown.accept();  // as the dialog's Open or Save button does
+        files->selectFile("TAMRIX.INI");
+        shown.accept();  // as the dialog's Open button does
         return shown.result();
     });
     runGrayed(*dialog, kLoadIni);
 
-    EXPECT_EQ(shownFilter, "ini files(*.ini)");
-    EXPECT_EQ(offered, (std::vector<std::string>{"Cards.Ini", "TAMRIX.INI", "lower.ini"}));
+    EXPECT_EQ(shownFilter.toStdString(), "ini files(*.ini)");
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_EQ(offeredBy(filters.front(), folder),
+              (std::vector<std::string>{"Cards.Ini", "TAMRIX.INI", "lower.ini"}));
     EXPECT_EQ(cards(*dialog), (std::vector<std::string>{"40-100-001", "40-300-001"}));
     EXPECT_EQ(dialog->cardData().m_strDataFile, folder.file("TAMRIX.INI"));
 }
 
 // The real save dialog asks before overwriting and adds the default extension
-// to a name typed without one.
+// to a name given without one.
 TEST_F(DialogTest, RealSaveDialogAddsTheDefaultExtension) {
     root.writeDatabase(kTestDatabase);
     TempDir folder;
@@ -577,13 +579,9 @@ TEST_F(DialogTest, RealSaveDialogAddsTheDefaultExtension) {
         EXPECT_FALSE(files->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(QFileInfo(files->selectedFiles().value(0)).fileName().toStdString(),
                   "tamrix.csv");
-        files->setOption(QFileDialog::DontUseNativeDialog);
         files->setDirectory(QString::fromStdString(folder.path().string()));
-        files->show();
-        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-        name->clear();
-        QTest::keyClicks(name, "out");
-        shown.accept();  // as the dialog's Open or Save button does
+        files->selectFile("out");
+        shown.accept();  // as the dialog's Save button does
         return shown.result();
     });
     runSave(*dialog, kSaveCsv);

@@ -34,7 +34,7 @@ int pressOk(QDialog& dialog) {
 // default button fires and the dialog stays open with its cards.
 TEST_F(DialogTest, EnterInListsAndEditsKeepsTheDialogOpen) {
     root.writeDatabase(kTestDatabase);
-    driver.models["40-100-001"].channels = {"ch1"};
+    driver.models["40-100-001"].names = {"ch1"};
     bool saveAsked = false;
     ScopedSaveFileDialog seam([&](QWidget*, const ui::SaveFileRequest&) {
         saveAsked = true;
@@ -97,7 +97,7 @@ TEST_F(DialogTest, EscapeExitAndCloseEndTheDialogAndClearTheList) {
 // Enter on the focused Export List button presses it; the dialog stays open.
 TEST_F(DialogTest, EnterOnFocusedExportListPressesIt) {
     root.writeDatabase(kTestDatabase);
-    driver.models["40-100-001"].channels = {"ch1"};
+    driver.models["40-100-001"].names = {"ch1"};
     int asked = 0;
     ScopedSaveFileDialog seam([&](QWidget*, const ui::SaveFileRequest&) {
         ++asked;
@@ -203,7 +203,7 @@ TEST_F(DialogTest, AboutEntryOpensTheAboutBox) {
 
 struct DriverFailureCase {
     const char* name;
-    FakeSwitchDriver::Model model;
+    DriverScript script;
     std::vector<std::string> channelLines;
     std::vector<std::string> dialogTexts;
 };
@@ -211,25 +211,25 @@ struct DriverFailureCase {
 // A driver failure puts its lines into the channel list and shows the error
 // dialog once per failure, with the lines already listed behind it.
 TEST_F(DialogTest, DriverFailuresShowTheErrorDialog) {
-    const auto text = &FakeSwitchDriver::textOf;
+    const auto text = [&](DriverStatus status) { return driver.textFor(status); };
     const DriverFailureCase cases[] = {
         {"open fails",
-         {static_cast<DriverStatus>(0xBFFA4001), {}, {}},
+         {.openStatus = static_cast<DriverStatus>(0xBFFA4001)},
          {"Err bffa4001", text(static_cast<DriverStatus>(0xBFFA4001))},
          {"Status bffa4001 - " + text(static_cast<DriverStatus>(0xBFFA4001))}},
         {"open warns",
-         {0x3FFA0001, {"ch1"}, {}},
+         {.openStatus = 0x3FFA0001, .names = {"ch1"}},
          {"Err 3ffa0001", text(0x3FFA0001)},
          {"Status 3ffa0001 - " + text(0x3FFA0001)}},
         {"one channel index fails",
-         {0, {"ch1", "ch2", "ch3"}, {{2, static_cast<DriverStatus>(0xBFFA0010)}}},
+         {.names = {"ch1", "ch2", "ch3"}, .failures = {{2, static_cast<DriverStatus>(0xBFFA0010)}}},
          {"ch1", text(static_cast<DriverStatus>(0xBFFA0010)), "ch3"},
          {"Status bffa0010 - " + text(static_cast<DriverStatus>(0xBFFA0010))}},
     };
     root.writeDatabase(kTestDatabase);
     for (const DriverFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        driver.models["40-100-001"] = c.model;
+        driver.models["40-100-001"] = c.script;
         auto dialog = start();
         QListView* channels = control<QListView>(*dialog, 1033);
         std::vector<std::string> shown;
@@ -269,7 +269,7 @@ TEST(ErrMessageTest, KeepsAtMost999BytesOfItsMessage) {
 // by CR LF, to the file the save dialog gives, under the wait cursor.
 TEST_F(DialogTest, ExportListWritesTheChannelList) {
     root.writeDatabase(kTestDatabase);
-    driver.models["40-100-001"].channels = {"ch1", "ch2", "ch3"};
+    driver.models["40-100-001"].names = {"ch1", "ch2", "ch3"};
     const std::string out = root.dir().file("exported.csv");
     std::vector<ui::SaveFileRequest> requests;
     ScopedSaveFileDialog seam([&](QWidget*, const ui::SaveFileRequest& request) {
@@ -308,14 +308,13 @@ TEST_F(DialogTest, ExportAfterADriverFailureWritesTheErrorLines) {
     auto dialog = start();
     clickEntry(*control<QListView>(*dialog, 1001), "40-100-004");
     QTest::mouseClick(control<QPushButton>(*dialog, 1004), Qt::LeftButton);
-    EXPECT_EQ(readBytes(out),
-              "40-100-004\r\nErr bffa4001\r\n" + FakeSwitchDriver::textOf(status) + "\r\n");
+    EXPECT_EQ(readBytes(out), "40-100-004\r\nErr bffa4001\r\n" + driver.textFor(status) + "\r\n");
 }
 
 // Nothing to export: no save dialog. Cancel: no file.
 TEST_F(DialogTest, ExportWithoutChannelsOrCancelledWritesNothing) {
     root.writeDatabase(kTestDatabase);
-    driver.models["40-100-001"].channels = {"ch1"};
+    driver.models["40-100-001"].names = {"ch1"};
     int asked = 0;
     ScopedSaveFileDialog seam([&](QWidget*, const ui::SaveFileRequest&) {
         ++asked;
@@ -342,7 +341,7 @@ TEST_F(DialogTest, ExportWithoutChannelsOrCancelledWritesNothing) {
 // A file that cannot be written is reported in a message naming it.
 TEST_F(DialogTest, ExportToAnUnwritableFileSaysSo) {
     root.writeDatabase(kTestDatabase);
-    driver.models["40-100-001"].channels = {"ch1"};
+    driver.models["40-100-001"].names = {"ch1"};
     const std::string out = root.dir().file("no-such-folder/out.csv");
     ScopedSaveFileDialog seam(
         [&](QWidget*, const ui::SaveFileRequest&) { return QString::fromStdString(out); });

@@ -1,10 +1,13 @@
 // Start-up load, the details view and the channel list, through the real dialog.
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
+#include "cli_support.h"
 #include "ui_test_support.h"
 
 namespace quillmar::testing {
@@ -19,8 +22,9 @@ struct StartupCase {
     std::vector<std::string> cards;
 };
 
-// The first timer tick loads the located database; with none there the
-// dialog lists nothing, says "0 cards loaded" and stays usable.
+// The first timer tick loads the located database under the wait cursor;
+// with none there the dialog lists nothing, says "0 cards loaded" and stays
+// usable.
 TEST_F(StartupTest, LoadsTheLocatedDatabaseOnTheFirstTick) {
     const StartupCase cases[] = {
         {"seven cards, listed in word order", kTestDatabase, "7 cards loaded",
@@ -36,15 +40,23 @@ TEST_F(StartupTest, LoadsTheLocatedDatabaseOnTheFirstTick) {
         IviRoot caseRoot;
         if (c.database) caseRoot.writeDatabase(c.database);
 
+        // The load writes the status last, still under the wait cursor.
+        bool waitCursorAtStatus = false;
         ui::CquillmarDlg dialog(driver);
+        QLineEdit* status = control<QLineEdit>(dialog, 1032);
+        QObject::connect(status, &QLineEdit::textChanged, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            waitCursorAtStatus = cursor && cursor->shape() == Qt::WaitCursor;
+        });
         dialog.show();
         // Nothing is loaded before the timer fires.
-        EXPECT_EQ(control<QLineEdit>(dialog, 1032)->text().toStdString(), "");
+        EXPECT_EQ(status->text().toStdString(), "");
         EXPECT_EQ(listLines(*control<QListView>(dialog, 1001)), std::vector<std::string>{});
 
-        QLineEdit* status = control<QLineEdit>(dialog, 1032);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 60000));
         EXPECT_EQ(status->text().toStdString(), c.status);
+        EXPECT_TRUE(waitCursorAtStatus);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(listLines(*control<QListView>(dialog, 1001)), c.cards);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.focusWidget(), control<QListView>(dialog, 1001));
@@ -213,8 +225,8 @@ TEST_F(DialogTest, TypedTextIsOverwrittenByTheNextSelection) {
 // lists them in order; the list is replaced, not extended.
 TEST_F(DialogTest, SelectionListsTheCardsChannels) {
     root.writeDatabase(kTestDatabase);
-    driver.models["40-100-001"].channels = {"ch1", "ch2", "ch3"};
-    driver.models["40-100-002"].channels = {"r1c1"};
+    driver.models["40-100-001"].names = {"ch1", "ch2", "ch3"};
+    driver.models["40-100-002"].names = {"r1c1"};
     auto dialog = start();
     QListView* channels = control<QListView>(*dialog, 1033);
 
@@ -243,6 +255,45 @@ TEST_F(DialogTest, ArrowKeysSelectCards) {
     QTest::keyClick(cards, Qt::Key_Down);
     EXPECT_EQ(control<QLineEdit>(*dialog, 1008)->text().toStdString(), "40-100-002");
     EXPECT_EQ(control<QLineEdit>(*dialog, 1010)->text().toStdString(), "1000.0 MHz");
+}
+
+// The label a person reads beside `edit`: the nearest text to its left on
+// the same line.
+std::string labelBeside(const QWidget& dialog, const QLineEdit& edit) {
+    const QLabel* nearest = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QRect box = label->geometry();
+        if (label->text().isEmpty() || box.top() > edit.geometry().bottom() ||
+            box.bottom() < edit.geometry().top() || box.right() >= edit.geometry().left()) {
+            continue;
+        }
+        if (!nearest || box.right() > nearest->geometry().right()) nearest = label;
+    }
+    return nearest ? nearest->text().toStdString() : "(no label)";
+}
+
+// The details view and quillmar-cli show agree: the same labels in the same
+// (tab) order, with the same text under each, for the same card of a file.
+TEST_F(DialogTest, DetailsViewAndCliShowAgree) {
+    root.writeDatabase(kTestDatabase);
+    auto dialog = start();
+    for (const char* card : {"40-100-001", "40-100-004", "40-100-006"}) {
+        SCOPED_TRACE(card);
+        clickEntry(*control<QListView>(*dialog, 1001), card);
+        std::vector<std::string> shown;
+        QWidget* first = control<QListView>(*dialog, 1001);
+        for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+            const auto* edit = qobject_cast<const QLineEdit*>(w);
+            // The status field is the one edit that is no detail: disabled.
+            if (!edit || !edit->isEnabled()) continue;
+            shown.push_back(labelBeside(*dialog, *edit) + "\t" + edit->text().toStdString());
+        }
+        const RunResult cli =
+            runCli({"show", card, "--db", root.dir().file("Drivers/tamrix/tamrix.ini")});
+        EXPECT_EQ(cli.exitCode, 0) << ::testing::PrintToString(cli);
+        EXPECT_EQ(shown, RunResult::lines(cli.out));
+        EXPECT_EQ(shown.size(), 20u);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The dialog templates as built widgets: dialog units to pixels, every
 // control of the main dialog with its id, kind, text, place and state, and
 // the window itself.
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -36,19 +38,22 @@ TEST(DialogUnitsTest, ConvertLikeTheWindowsDialogManager) {
     }
 }
 
-// The base units follow the font: twice the point size gives about twice
-// the units, so the dialog keeps its proportions at any font size.
-TEST(DialogUnitsTest, FollowTheFontsMetrics) {
+// The horizontal base unit is the average width of the 52 letters, the
+// vertical one the font's height (ascent plus descent, as Windows' tmHeight).
+// A fixed-pitch font's letters are all as wide as "x", so at any size its
+// horizontal unit is that width, give or take the rounding to whole pixels.
+TEST(DialogUnitsTest, OfAFixedPitchFontAreItsLetterWidthAndHeight) {
     ensureApplication();
-    QFont small = ui::templateFont(res::kMainDialog);
-    QFont large = small;
-    large.setPointSize(small.pointSize() * 2);
-    const ui::DialogUnits smallUnits = ui::dialogUnitsOf(small);
-    const ui::DialogUnits largeUnits = ui::dialogUnitsOf(large);
-    EXPECT_EQ(smallUnits.baseY, QFontMetrics(small).height());
-    EXPECT_GT(smallUnits.baseX, 0);
-    EXPECT_NEAR(largeUnits.baseX, 2 * smallUnits.baseX, 2);
-    EXPECT_NEAR(largeUnits.baseY, 2 * smallUnits.baseY, 2);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    ASSERT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+    for (int points : {8, 13, 24}) {
+        SCOPED_TRACE(points);
+        font.setPointSize(points);
+        const QFontMetricsF metrics(font);
+        const ui::DialogUnits units = ui::dialogUnitsOf(font);
+        EXPECT_NEAR(units.baseX, metrics.horizontalAdvance(QLatin1Char('x')), 0.52);
+        EXPECT_EQ(units.baseY, QFontMetrics(font).ascent() + QFontMetrics(font).descent());
+    }
 }
 
 enum class Widget { List, Edit, Button };

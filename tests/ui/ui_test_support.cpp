@@ -1,7 +1,6 @@
 #include "ui_test_support.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -60,52 +59,6 @@ void IviRoot::writeDatabase(const std::string& lines) const {
         bytes += c;
     }
     m_dir.write("Drivers/tamrix/tamrix.ini", bytes);
-}
-
-DriverStatus FakeSwitchDriver::initWithOptions(const std::string&, bool, bool,
-                                               const std::string& optionString,
-                                               DriverSession& session) {
-    optionStrings.push_back(optionString);
-    static const Model kNoChannels;
-    m_open = &kNoChannels;
-    for (const auto& [name, model] : models) {
-        if (optionString.ends_with("Model:" + name + ";")) m_open = &model;
-    }
-    if (m_open->openStatus != 0) return m_open->openStatus;
-    session = 7;
-    return 0;
-}
-
-DriverStatus FakeSwitchDriver::getAttributeViInt32(DriverSession, const char*, std::uint32_t,
-                                                   std::int32_t& value) {
-    value = static_cast<std::int32_t>(m_open->channels.size());
-    return 0;
-}
-
-DriverStatus FakeSwitchDriver::getChannelName(DriverSession, std::int32_t index,
-                                              std::int32_t bufferSize, char* name) {
-    for (const auto& [failingIndex, status] : m_open->failingIndexes) {
-        if (failingIndex == index) return status;
-    }
-    const std::string& channel = m_open->channels.at(static_cast<std::size_t>(index - 1));
-    std::strncpy(name, channel.c_str(), static_cast<std::size_t>(bufferSize - 1));
-    name[bufferSize - 1] = '\0';
-    return 0;
-}
-
-DriverStatus FakeSwitchDriver::errorMessage(DriverSession, DriverStatus status, char* message) {
-    const std::string text = textOf(status);
-    std::memcpy(message, text.c_str(), text.size() + 1);
-    return 0;
-}
-
-DriverStatus FakeSwitchDriver::close(DriverSession) {
-    ++closes;
-    return 0;
-}
-
-std::string FakeSwitchDriver::textOf(DriverStatus status) {
-    return "scripted failure " + formatHex(status);
 }
 
 }  // namespace quillmar::testing

@@ -1,20 +1,17 @@
 // Helpers for driving the real dialogs headless: the application object, a
-// scripted switch driver, a temporary IVI root, and the seams that stand in
-// for modal dialogs.
+// temporary IVI root, and the seams that stand in for modal dialogs.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
-#include "driver/switch_driver.h"
+#include "fake_switch_driver.h"
 #include "temp_dir.h"
 #include "ui/modal_seams.h"
 
@@ -56,65 +53,22 @@ private:
     std::optional<std::string> m_previous;
 };
 
-// A switch driver whose answers the test scripts per model.
-class FakeSwitchDriver : public SwitchDriver {
+// Puts a test's stand-in into one of the seams of ui/modal_seams.h for its
+// lifetime, then restores the real dialog.
+template <typename Seam, void (*install)(Seam)>
+class ScopedSeam {
 public:
-    struct Model {
-        DriverStatus openStatus = 0;
-        std::vector<std::string> channels;
-        std::vector<std::pair<int, DriverStatus>> failingIndexes;  // index (from 1), status
-    };
-
-    std::map<std::string, Model> models;  // by card name; others have no channels
-    std::vector<std::string> optionStrings;
-    int closes = 0;
-
-    DriverStatus initWithOptions(const std::string& resourceName, bool idQuery, bool reset,
-                                 const std::string& optionString, DriverSession& session) override;
-    DriverStatus getAttributeViInt32(DriverSession session, const char* channelName,
-                                     std::uint32_t attributeId, std::int32_t& value) override;
-    DriverStatus getChannelName(DriverSession session, std::int32_t index, std::int32_t bufferSize,
-                                char* name) override;
-    DriverStatus errorMessage(DriverSession session, DriverStatus status, char* message) override;
-    DriverStatus close(DriverSession session) override;
-
-    // The text errorMessage gives for `status`.
-    static std::string textOf(DriverStatus status);
-
-private:
-    const Model* m_open = nullptr;
+    explicit ScopedSeam(Seam seam) { install(std::move(seam)); }
+    ~ScopedSeam() { install(nullptr); }
+    ScopedSeam(const ScopedSeam&) = delete;
+    ScopedSeam& operator=(const ScopedSeam&) = delete;
 };
 
-// Hands every modal dialog to `runner` for its lifetime instead of exec().
-class ScopedModalRunner {
-public:
-    explicit ScopedModalRunner(ui::ModalRunner runner) { ui::setModalRunner(std::move(runner)); }
-    ~ScopedModalRunner() { ui::setModalRunner(nullptr); }
-    ScopedModalRunner(const ScopedModalRunner&) = delete;
-    ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
-};
-
-// Answers every save-file dialog through `dialog` for its lifetime.
-class ScopedSaveFileDialog {
-public:
-    explicit ScopedSaveFileDialog(ui::SaveFileDialog dialog) {
-        ui::setSaveFileDialog(std::move(dialog));
-    }
-    ~ScopedSaveFileDialog() { ui::setSaveFileDialog(nullptr); }
-    ScopedSaveFileDialog(const ScopedSaveFileDialog&) = delete;
-    ScopedSaveFileDialog& operator=(const ScopedSaveFileDialog&) = delete;
-};
-
-// Answers every open-file dialog through `dialog` for its lifetime.
-class ScopedOpenFileDialog {
-public:
-    explicit ScopedOpenFileDialog(ui::OpenFileDialog dialog) {
-        ui::setOpenFileDialog(std::move(dialog));
-    }
-    ~ScopedOpenFileDialog() { ui::setOpenFileDialog(nullptr); }
-    ScopedOpenFileDialog(const ScopedOpenFileDialog&) = delete;
-    ScopedOpenFileDialog& operator=(const ScopedOpenFileDialog&) = delete;
-};
+// Every modal dialog goes to the runner instead of exec().
+using ScopedModalRunner = ScopedSeam<ui::ModalRunner, &ui::setModalRunner>;
+// Every save-file or open-file question goes to the test's answer.
+using ScopedSaveFileDialog = ScopedSeam<ui::SaveFileDialog, &ui::setSaveFileDialog>;
+using ScopedOpenFileDialog = ScopedSeam<ui::OpenFileDialog, &ui::setOpenFileDialog>;
 
 }  // namespace quillmar::testing
 

@@ -24,7 +24,7 @@ std::string intermediatePath(const std::string& target);
 //  - Fails, writing and changing nothing, when findUnwritableCard finds a card.
 //  - Otherwise the owner's data file becomes the intermediate file; with an
 //    empty list nothing else happens and no file is written.
-//  - Under the wait cursor, the intermediate file is started empty in the
+//  - The intermediate file is started empty in the
 //    owner's profile store and receives the identification section, the index entries 1..n numbered
 //    over the cards written, and each card's section; entries without a record
 //    are skipped. The writes are committed to disk at once; the file stays

@@ -15,8 +15,6 @@ class CardListObserver {
 public:
     virtual ~CardListObserver() = default;
     virtual void statusChanged(const std::string& text) = 0;  // status field 1032
-    virtual void beginWait() {}                               // wait cursor on
-    virtual void endWait() {}                                 // wait cursor off
 };
 
 struct CardListOwner {
@@ -29,18 +27,6 @@ struct CardListOwner {
     ProfileStore profile;  // every profile file the operations read or write
 
     void setStatus(std::string text);
-};
-
-// Shows the wait cursor for its lifetime.
-class WaitCursor {
-public:
-    explicit WaitCursor(const CardListOwner& owner);
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    CardListObserver* m_observer;
 };
 
 // "%d cards loaded" with the number of entries in the list.

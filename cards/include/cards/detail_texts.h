@@ -1,8 +1,11 @@
 // The texts the details view shows for a merged card record, shared by the
-// dialog and the command-line tool.
+// dialog and the command-line tool. Which control shows a field, and under
+// which label, is the dialog template's business (resources/detail_edits.h).
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,28 +13,47 @@
 
 namespace quillmar {
 
-struct DetailText {
-    int controlId;
-    std::string text;
+// The fields of the details view, in the order the view writes them.
+enum class DetailField {
+    CardNumber,
+    SameAs,
+    Bandwidth,
+    Impedance,
+    AcVoltage,
+    DcVoltage,
+    AcCarryCurrent,
+    DcCarryCurrent,
+    AcSwitchCurrent,
+    DcSwitchCurrent,
+    AcCarryPower,
+    DcCarryPower,
+    AcSwitchPower,
+    DcSwitchPower,
+    SettlingTime,
+    Changeover,
+    WireMode,
+    Configurable,
+    OverrideCheck,
+    Configuration,
 };
+inline constexpr std::size_t kDetailFieldCount =
+    static_cast<std::size_t>(DetailField::Configuration) + 1;
 
 struct DetailTexts {
-    std::array<DetailText, 20> fields;  // the detail edits, in the order the view writes them
-    std::string changeoverButton;       // button 1000
-    std::string configurableButton;     // button 1002
-    // The text of edit `controlId`; throws std::out_of_range for another id.
-    const std::string& text(int controlId) const;
+    std::array<std::string, kDetailFieldCount> fields;  // by DetailField
+    std::string changeoverButton;                       // the changeover state button
+    std::string configurableButton;                     // the configurable state button
+
+    const std::string& operator[](DetailField field) const {
+        return fields[static_cast<std::size_t>(field)];
+    }
 };
 
 // Formats every detail field of `record` for card `cardName`.
 DetailTexts formatDetailTexts(std::string_view cardName, const CCardRecord& record);
 
-// The detail edits in the dialog's tab order, with their labels.
-struct DetailField {
-    int controlId;
-    std::string_view label;
-    int fieldIndex;  // index into kCardFields; -1 for the card name
-};
-extern const std::array<DetailField, 20> kDetailFieldsInTabOrder;
+// The record field a detail shows, as its index in record order (kCardFields,
+// FieldSources); none for the card number, which is the selected entry itself.
+std::optional<std::size_t> recordFieldOf(DetailField field);
 
 }  // namespace quillmar

@@ -4,6 +4,7 @@
 // command reaches its handler through one static dispatch table.
 #pragma once
 
+#include <array>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,9 +15,11 @@
 
 #include "cards/card_database_reader.h"
 #include "cards/card_list_owner.h"
+#include "cards/detail_texts.h"
 #include "driver/switch_driver.h"
 #include "ui/card_list_model.h"
 
+class QLineEdit;
 class QListView;
 class QMenuBar;
 class QPushButton;
@@ -90,16 +93,14 @@ private:
     void OnConfigurableButton();
     void OnAddDelete();
 
-    // CardListObserver: the status field and the wait cursor.
+    // CardListObserver: the status field. The wait cursor is the handlers'
+    // own: each load, save and export runs under it.
     void statusChanged(const std::string& text) override;
-    void beginWait() override;
-    void endWait() override;
 
     // DriverErrorSink: CErrMessage, with the channel list brought up to date
     // first so the lines of the failure show behind the dialog.
     void showDriverError(const std::string& text) override;
 
-    void buildMenu();
     void setMenuItemEnabled(int command, bool enabled);
     // Shows the file dialog of a load or save command; empty when cancelled.
     QString askFileName(int command);
@@ -108,6 +109,7 @@ private:
     // Each detail edit's tooltip says where its value came from.
     void showValueSources(const FieldSources& sources);
     void bindControls();
+    QLineEdit* detailEdit(DetailField field) const;
     int selectedCard() const;
     void showChannelList();
     template <typename Load>
@@ -135,6 +137,8 @@ private:
     QPushButton* m_configurableButton = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
+    QLineEdit* m_statusField = nullptr;
+    std::array<QLineEdit*, kDetailFieldCount> m_detailEdits{};  // by DetailField
 };
 
 }  // namespace quillmar::ui

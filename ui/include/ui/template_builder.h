@@ -9,9 +9,12 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
+#include <span>
+
 #include "resources/templates.h"
 
 class QDialog;
+class QMenuBar;
 class QWidget;
 
 namespace quillmar::ui {
@@ -44,6 +47,11 @@ QFont templateFont(const res::DialogTemplate& dialogTemplate);
 // buttons are never pressed by Enter pressed elsewhere: only the template's
 // default button is a default button.
 QSize buildControls(QWidget& client, const res::DialogTemplate& dialogTemplate);
+
+// Builds a menu bar from a menu table as a child of `parent`: one popup per
+// run of items with the same popup title, in table order, each item an action
+// whose object name is its command id, grayed and disabled as the table says.
+QMenuBar* buildMenuBar(QWidget& parent, std::span<const res::MenuItemSpec> items);
 
 // Builds a dialog that has no menu: caption, font, controls, a fixed size
 // without a sizing border, and the standard OK button (id 1) accepting it.

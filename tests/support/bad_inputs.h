@@ -4,9 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
@@ -14,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace quillmar::testing::bad {
 
 using namespace std::string_literals;
 
 inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(QUILLMAR_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return fixtureBytes(name);
 }
 
 // Bytes of every value, from a fixed seed: the same junk on every run.

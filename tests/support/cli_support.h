@@ -1,9 +1,7 @@
-// Running quillmar-cli from the tests: the built tool, a clean environment
-// (no IVI root unless a test sets one), and the files a run leaves behind.
+// Running quillmar-cli from the tests: the built tool (QUILLMAR_CLI_PATH) in a
+// clean environment, with no IVI root unless a test sets one.
 #pragma once
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,16 +28,6 @@ inline RunOptions withRoot(const std::string& root) {
     RunOptions options;
     options.environment.push_back({"IVI_STANDARD_ROOT_DIR", root});
     return options;
-}
-
-// The names in `directory`, sorted: what a run wrote shows up here.
-inline std::vector<std::string> listing(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace quillmar::testing
