@@ -10,6 +10,7 @@
 
 #include "cards/card_database_reader.h"
 #include "cards/card_fields.h"
+#include "platform/ascii.h"
 #include "platform/numbers.h"
 #include "platform/profile_store.h"
 
@@ -18,14 +19,6 @@ namespace {
 
 using Severity = CheckFinding::Severity;
 constexpr std::string_view kIdentificationSection = "IDENTIFICATION";
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -81,13 +74,13 @@ private:
         for (std::size_t section = 0; section < m_document.sectionCount(); ++section) {
             if (!m_document.hasHeader(section)) continue;
             const std::string_view name = m_document.sectionName(section);
-            if (!seen.insert(lowered(name)).second) {
+            if (!seen.insert(lowerAscii(name)).second) {
                 add(Severity::Warning, name, "duplicate-section",
                     "the section appears again further down; only the first one is read");
                 continue;
             }
-            const std::string key = lowered(name);
-            if (key == "module_index" || key == lowered(kIdentificationSection)) continue;
+            const std::string key = lowerAscii(name);
+            if (key == "module_index" || key == lowerAscii(kIdentificationSection)) continue;
             m_cardSections.push_back(section);
         }
     }
@@ -119,13 +112,13 @@ private:
         std::unordered_map<std::string, long> listed;
         for (const auto& [number, value] : entries) {
             if (value.empty()) continue;
-            m_listed.insert(lowered(value));
+            m_listed.insert(lowerAscii(value));
             if (value.size() > kLongestReadValue) {
                 add(Severity::Warning, value.substr(0, kLongestReadValue), "long-value",
                     "index entry " + std::to_string(number) + " is longer than " +
                         std::to_string(kLongestReadValue) + " characters and is cut when read");
             }
-            const auto [first, inserted] = listed.emplace(lowered(value), number);
+            const auto [first, inserted] = listed.emplace(lowerAscii(value), number);
             if (!inserted) {
                 add(Severity::Error, value, "listed-twice",
                     "listed twice in the index (entries " + std::to_string(first->second) +
@@ -140,20 +133,20 @@ private:
 
     void checkSection(std::size_t index) {
         const std::string_view section = m_document.sectionName(index);
-        if (!m_listed.count(lowered(section))) {
+        if (!m_listed.count(lowerAscii(section))) {
             add(Severity::Warning, section, "unlisted-section",
                 "no index entry lists this section");
         }
         std::unordered_set<std::string> seenKeys;
         const auto sectionEntries = m_document.entries(index);
         for (const auto& entry : sectionEntries.entries) {
-            if (!seenKeys.insert(lowered(entry.key)).second) continue;
+            if (!seenKeys.insert(lowerAscii(entry.key)).second) continue;
             checkEntry(section, entry.key, unquotedProfileValue(entry.value));
         }
     }
 
     void checkEntry(std::string_view section, std::string_view key, std::string_view value) {
-        const CardField* field = findCardField(lowered(key));
+        const CardField* field = findCardField(lowerAscii(key));
         if (!field) {
             add(Severity::Warning, section, "unknown-key",
                 "unknown key \"" + std::string(key) + "\" is never read");

@@ -23,7 +23,7 @@ std::string readValue(ProfileStore& profile, const std::string& file, const std:
 
 void LoadCardSection(ProfileStore& profile, const std::string& file, const std::string& section,
                      CCardRecord& record, FieldSources* sources, FieldSource source) {
-    for (const CardField* field : kProfileReadOrder) {
+    for (const CardField* field : fieldsInReadOrder()) {
         bool stored = false;
         switch (field->kind) {
             case FieldKind::Text:

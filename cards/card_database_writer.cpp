@@ -9,6 +9,7 @@
 
 #include "cards/card_database_reader.h"
 #include "cards/card_fields.h"
+#include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -18,68 +19,22 @@
 namespace quillmar {
 namespace {
 
-// The order a card's entries are written in, which differs from the record's.
-constexpr std::array<std::string_view, 19> kWriteOrder = {
-    "same_as",
-    "bandwidth",
-    "characteristic_impedance",
-    "max_ac_voltage",
-    "max_dc_voltage",
-    "max_carry_ac_current",
-    "max_carry_dc_current",
-    "max_switching_ac_current",
-    "max_switching_dc_current",
-    "max_carry_ac_power",
-    "max_carry_dc_power",
-    "max_switching_ac_power",
-    "max_switching_dc_power",
-    "settling_time",
-    "changeover",
-    "configurable",
-    "disable_check",
-    "wire_mode",
-    "config",
-};
-
-struct WrittenField {
-    const CardField* field;
-    std::string key;  // NUL-terminated, for the profile service
-};
-
-const std::array<WrittenField, 19>& fieldsInWriteOrder() {
-    static const auto fields = [] {
-        std::array<WrittenField, 19> ordered{};
-        for (std::size_t i = 0; i < kWriteOrder.size(); ++i) {
-            ordered[i] = {findCardField(kWriteOrder[i]), std::string(kWriteOrder[i])};
-        }
-        return ordered;
-    }();
-    return fields;
-}
-
 // The value a database holds for the field, or nullopt when it is left out.
 std::optional<std::string> databaseValue(const CardField& field, const CCardRecord& record) {
-    const std::string_view key = field.profileKey;
     switch (field.kind) {
         case FieldKind::Text: {
             const std::string& text = record.*field.text;
-            // "-" is the table's placeholder for no same-as: never written.
-            const std::size_t shortest = key == "same_as" ? 2 : 1;
-            if (text.size() < shortest) return std::nullopt;
+            if (text.size() < static_cast<std::size_t>(field.writtenFrom)) return std::nullopt;
             return text;
         }
         case FieldKind::Number: {
             const double value = record.*field.number;
             if (!isPresent(value)) return std::nullopt;
-            const double stored = toProfileUnits(field, value);
-            if (field.unit == ProfileUnit::HzToMHz) return formatExponent(stored);
-            if (field.unit == ProfileUnit::SecondsToMs) return formatFixed(stored, 5, 4);
-            return formatFixed(stored, 5, 2);
+            return formatValue(field.databaseFormat, toProfileUnits(field, value));
         }
         case FieldKind::Integer: {
             const int value = record.*field.integer;
-            const bool written = key == "changeover" ? value >= 0 : value > 0;
-            if (!written) return std::nullopt;
+            if (value < field.writtenFrom) return std::nullopt;
             return formatInt(value);
         }
     }
@@ -88,10 +43,10 @@ std::optional<std::string> databaseValue(const CardField& field, const CCardReco
 
 void writeCardSection(ProfileStore& profile, const std::string& name, const CCardRecord& record,
                       const char* file) {
-    for (const WrittenField& written : fieldsInWriteOrder()) {
-        if (const auto value = databaseValue(*written.field, record)) {
-            profile.WritePrivateProfileStringA(name.c_str(), written.key.c_str(), value->c_str(),
-                                               file);
+    for (const CardField* field : fieldsInWriteOrder()) {
+        if (const auto value = databaseValue(*field, record)) {
+            profile.WritePrivateProfileStringA(name.c_str(), field->profileKey.data(),
+                                               value->c_str(), file);
         }
     }
 }
@@ -101,23 +56,15 @@ bool hasBlankEdge(std::string_view text) {
     return !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
-}
-
 }  // namespace
 
 std::string intermediatePath(const std::string& target) {
     return target + "x";
 }
 
-SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
+FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
     if (std::string problem = findUnwritableCard(owner.cardList); !problem.empty()) {
-        return SaveResult::failure("cannot write " + target + ": " + problem);
+        return FileResult::failure("cannot write " + target + ": " + problem);
     }
     const std::string intermediate = intermediatePath(target);
     owner.m_strDataFile = intermediate;
@@ -143,9 +90,7 @@ SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
                                            entry.name.c_str(), file);
         writeCardSection(profile, entry.name, *entry.record, file);
     }
-    if (std::string error = profile.commit(intermediate); !error.empty()) {
-        return SaveResult::failure(std::move(error));
-    }
+    if (FileResult committed = profile.commit(intermediate); !committed) return committed;
     return ReformatProfileFile(profile, intermediate, target);
 }
 
@@ -174,14 +119,11 @@ std::string reformatProfileText(std::string_view source) {
     return text;
 }
 
-SaveResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
+FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
                                const std::string& target) {
     const auto document = profile.document(source);
     const std::string text = reformatProfileText(document->parsedText());
-    if (std::string error = writeFileAtomic(toNativePath(target), text); !error.empty()) {
-        return SaveResult::failure(std::move(error));
-    }
-    return {};
+    return writeFileAtomic(toNativePath(target), text);
 }
 
 std::string FormatLocalDate() {

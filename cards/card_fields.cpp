@@ -1,54 +1,170 @@
 #include "cards/card_fields.h"
 
+#include "platform/numbers.h"
+
 namespace quillmar {
 
+namespace {
+
+using Kind = ValueFormat::Kind;
+constexpr ValueFormat kText{Kind::Text};
+constexpr ValueFormat kInteger{Kind::Integer};
+constexpr ValueFormat kExponent{Kind::Exponent};
+constexpr ValueFormat kRating{Kind::Fixed, 5, 2};
+
+// A number stored as it is held.
+constexpr CardField rating(std::string_view key, std::string_view column,
+                           double CCardRecord::*member, int position) {
+    return {key,      column, FieldKind::Number, ProfileUnit::AsStored,
+            nullptr,  member, nullptr,           position,
+            position, 0,      kRating,           kRating,
+            {}};
+}
+
+}  // namespace
+
 const std::array<CardField, 19> kCardFields = {{
-    {"same_as", "SameAs", FieldKind::Text, ProfileUnit::AsStored, &CCardRecord::sameAs, nullptr,
-     nullptr},
-    {"bandwidth", "BandW", FieldKind::Number, ProfileUnit::HzToMHz, nullptr,
-     &CCardRecord::bandwidth, nullptr},
-    {"characteristic_impedance", "Zimp", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::characteristicImpedance, nullptr},
-    {"max_ac_voltage", "Vac", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxAcVoltage, nullptr},
-    {"max_dc_voltage", "Vdc", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxDcVoltage, nullptr},
-    {"max_carry_ac_current", "Icyac", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxCarryAcCurrent, nullptr},
-    {"max_carry_dc_current", "Icydc", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxCarryDcCurrent, nullptr},
-    {"max_switching_ac_current", "Iswac", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxSwitchingAcCurrent, nullptr},
-    {"max_switching_dc_current", "Iswdc", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxSwitchingDcCurrent, nullptr},
-    {"max_carry_ac_power", "Pcyac", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxCarryAcPower, nullptr},
-    {"max_carry_dc_power", "Pcydc", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxCarryDcPower, nullptr},
-    {"max_switching_ac_power", "Pswac", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxSwitchingAcPower, nullptr},
-    {"max_switching_dc_power", "Pswdc", FieldKind::Number, ProfileUnit::AsStored, nullptr,
-     &CCardRecord::maxSwitchingDcPower, nullptr},
-    {"settling_time", "Time", FieldKind::Number, ProfileUnit::SecondsToMs, nullptr,
-     &CCardRecord::settlingTime, nullptr},
-    {"changeover", "co", FieldKind::Integer, ProfileUnit::AsStored, nullptr, nullptr,
-     &CCardRecord::changeover},
-    {"wire_mode", "wires", FieldKind::Integer, ProfileUnit::AsStored, nullptr, nullptr,
-     &CCardRecord::wireMode},
+    {"same_as",
+     "SameAs",
+     FieldKind::Text,
+     ProfileUnit::AsStored,
+     &CCardRecord::sameAs,
+     nullptr,
+     nullptr,
+     0,
+     0,
+     2,
+     kText,
+     kText,
+     {}},
+    {"bandwidth",
+     "BandW",
+     FieldKind::Number,
+     ProfileUnit::HzToMHz,
+     nullptr,
+     &CCardRecord::bandwidth,
+     nullptr,
+     1,
+     1,
+     0,
+     kExponent,
+     kExponent,
+     {}},
+    rating("characteristic_impedance", "Zimp", &CCardRecord::characteristicImpedance, 2),
+    rating("max_ac_voltage", "Vac", &CCardRecord::maxAcVoltage, 3),
+    rating("max_dc_voltage", "Vdc", &CCardRecord::maxDcVoltage, 4),
+    rating("max_carry_ac_current", "Icyac", &CCardRecord::maxCarryAcCurrent, 5),
+    rating("max_carry_dc_current", "Icydc", &CCardRecord::maxCarryDcCurrent, 6),
+    rating("max_switching_ac_current", "Iswac", &CCardRecord::maxSwitchingAcCurrent, 7),
+    rating("max_switching_dc_current", "Iswdc", &CCardRecord::maxSwitchingDcCurrent, 8),
+    rating("max_carry_ac_power", "Pcyac", &CCardRecord::maxCarryAcPower, 9),
+    rating("max_carry_dc_power", "Pcydc", &CCardRecord::maxCarryDcPower, 10),
+    rating("max_switching_ac_power", "Pswac", &CCardRecord::maxSwitchingAcPower, 11),
+    rating("max_switching_dc_power", "Pswdc", &CCardRecord::maxSwitchingDcPower, 12),
+    {"settling_time",
+     "Time",
+     FieldKind::Number,
+     ProfileUnit::SecondsToMs,
+     nullptr,
+     &CCardRecord::settlingTime,
+     nullptr,
+     13,
+     13,
+     0,
+     ValueFormat{Kind::Fixed, 5, 4},
+     ValueFormat{Kind::Fixed, 5, 1},
+     {}},
+    {"changeover",
+     "co",
+     FieldKind::Integer,
+     ProfileUnit::AsStored,
+     nullptr,
+     nullptr,
+     &CCardRecord::changeover,
+     15,
+     14,
+     0,
+     kInteger,
+     kInteger,
+     {}},
+    {"wire_mode",
+     "wires",
+     FieldKind::Integer,
+     ProfileUnit::AsStored,
+     nullptr,
+     nullptr,
+     &CCardRecord::wireMode,
+     14,
+     17,
+     1,
+     kInteger,
+     kInteger,
+     {}},
     {"config", "config", FieldKind::Text, ProfileUnit::AsStored, &CCardRecord::config, nullptr,
-     nullptr},
-    {"configurable", "configurable", FieldKind::Integer, ProfileUnit::AsStored, nullptr, nullptr,
-     &CCardRecord::configurable},
-    {"disable_check", "disable_check", FieldKind::Integer, ProfileUnit::AsStored, nullptr, nullptr,
-     &CCardRecord::disableCheck},
+     nullptr, 16, 18, 1, kText, kText, "'"},
+    {"configurable",
+     "configurable",
+     FieldKind::Integer,
+     ProfileUnit::AsStored,
+     nullptr,
+     nullptr,
+     &CCardRecord::configurable,
+     17,
+     15,
+     1,
+     kInteger,
+     kInteger,
+     {}},
+    {"disable_check",
+     "disable_check",
+     FieldKind::Integer,
+     ProfileUnit::AsStored,
+     nullptr,
+     nullptr,
+     &CCardRecord::disableCheck,
+     18,
+     16,
+     1,
+     kInteger,
+     kInteger,
+     {}},
 }};
 
-// The database layout lists wire_mode before changeover.
-const std::array<const CardField*, 19> kProfileReadOrder = {
-    &kCardFields[0],  &kCardFields[1],  &kCardFields[2],  &kCardFields[3],  &kCardFields[4],
-    &kCardFields[5],  &kCardFields[6],  &kCardFields[7],  &kCardFields[8],  &kCardFields[9],
-    &kCardFields[10], &kCardFields[11], &kCardFields[12], &kCardFields[13], &kCardFields[15],
-    &kCardFields[14], &kCardFields[16], &kCardFields[17], &kCardFields[18]};
+namespace {
+
+std::array<const CardField*, 19> orderedBy(int CardField::*position) {
+    std::array<const CardField*, 19> ordered{};
+    for (const CardField& field : kCardFields) {
+        ordered[static_cast<std::size_t>(field.*position)] = &field;
+    }
+    return ordered;
+}
+
+}  // namespace
+
+const std::array<const CardField*, 19>& fieldsInReadOrder() {
+    static const auto ordered = orderedBy(&CardField::readPosition);
+    return ordered;
+}
+
+const std::array<const CardField*, 19>& fieldsInWriteOrder() {
+    static const auto ordered = orderedBy(&CardField::writePosition);
+    return ordered;
+}
+
+std::string formatValue(const ValueFormat& format, double value) {
+    switch (format.kind) {
+        case ValueFormat::Kind::Exponent:
+            return formatExponent(value);
+        case ValueFormat::Kind::Fixed:
+            return formatFixed(value, format.width, format.precision);
+        case ValueFormat::Kind::Integer:
+            return formatInt(static_cast<long long>(value));
+        case ValueFormat::Kind::Text:
+            break;
+    }
+    return {};
+}
 
 double toRecordUnits(const CardField& field, double stored) {
     switch (field.unit) {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <numeric>
 
-#include "platform/profile_document.h"
+#include "platform/ascii.h"
 
 namespace quillmar {
 namespace {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/ascii.h"
+
 namespace quillmar {
 namespace {
 
@@ -35,10 +37,6 @@ constexpr UnitSpelling kUnits[] = {
     {"us", ProfileUnit::SecondsToMs, -3}, {"ms", ProfileUnit::SecondsToMs, 0},
     {"s", ProfileUnit::SecondsToMs, 3},
 };
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

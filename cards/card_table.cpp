@@ -13,10 +13,6 @@
 namespace quillmar {
 namespace {
 
-bool isConfig(const CardField& field) {
-    return field.profileKey == "config";
-}
-
 // Shows control characters of a name in a message as escapes, so the message
 // stays one line.
 std::string printable(std::string_view text) {
@@ -43,19 +39,12 @@ std::string_view breakKind(std::string_view text) {
 
 std::string formatTableField(const CardField& field, const CCardRecord& record) {
     switch (field.kind) {
-        case FieldKind::Text: {
-            const std::string& text = record.*field.text;
-            if (isConfig(field)) return "'" + text;
-            return text;
-        }
-        case FieldKind::Number: {
-            const double value = record.*field.number;
-            if (field.csvColumn == "BandW") return formatExponent(value);
-            if (field.csvColumn == "Time") return formatFixed(value, 5, 1);
-            return formatFixed(value, 5, 2);
-        }
+        case FieldKind::Text:
+            return std::string(field.tablePrefix) + record.*field.text;
+        case FieldKind::Number:
+            return formatValue(field.tableFormat, record.*field.number);
         case FieldKind::Integer:
-            return formatInt(record.*field.integer);
+            return formatValue(field.tableFormat, record.*field.integer);
     }
     return {};
 }
@@ -103,7 +92,9 @@ CardEntry parseRow(std::string_view row) {
         if (!text) break;
         switch (field.kind) {
             case FieldKind::Text:
-                (*record).*field.text = std::string(isConfig(field) ? text->substr(1) : *text);
+                // The prefix's length is dropped, whatever stands there.
+                (*record).*field.text =
+                    std::string(text->substr(std::min(field.tablePrefix.size(), text->size())));
                 break;
             case FieldKind::Number:
                 (*record).*field.number = parseDouble(*text);
@@ -161,9 +152,9 @@ std::vector<CardEntry> parseCardTable(std::string_view text) {
     return rows;
 }
 
-SaveResult SaveCardTable(CardList& list, const std::string& path) {
+FileResult SaveCardTable(CardList& list, const std::string& path) {
     if (std::string problem = findUnwritableCard(list); !problem.empty()) {
-        return SaveResult::failure("cannot write " + path + ": " + problem);
+        return FileResult::failure("cannot write " + path + ": " + problem);
     }
     std::string bytes(kCardTableHeader);
     bytes += "\r\n";
@@ -174,10 +165,7 @@ SaveResult SaveCardTable(CardList& list, const std::string& path) {
         bytes += formatCardTableRow(entry.name, *entry.record);
         bytes += "\r\n";
     }
-    if (std::string error = writeFileAtomic(toNativePath(path), bytes); !error.empty()) {
-        return SaveResult::failure(std::move(error));
-    }
-    return {};
+    return writeFileAtomic(toNativePath(path), bytes);
 }
 
 void LoadCardTable(CardListOwner& owner, const std::string& path) {

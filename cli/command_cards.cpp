@@ -22,11 +22,12 @@ void listCards(const std::string& db) {
     CardListOwner owner;
     LoadCardIndex(owner, databaseOrDefault(db));
     // Written in blocks: one string of every name would cost more than the names.
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::string out;
-    out.reserve(64 * 1024);
+    out.reserve(kBlock);
     for (const CardEntry& entry : owner.cardList) {
         out.append(displayText(entry.name)).push_back('\n');
-        if (out.size() >= 60 * 1024) {
+        if (out.size() >= kBlock - 1024) {
             std::cout << out;
             out.clear();
         }

@@ -78,9 +78,8 @@ void exportChannels(const ChannelsOptions& options) {
                   << "; nothing written\n";
         throw CLI::RuntimeError(1);
     }
-    const std::string error = ExportChannelList(options.out, card, channels);
-    if (!error.empty()) {
-        std::cerr << "quillmar-cli: " << error << '\n';
+    if (const FileResult exported = ExportChannelList(options.out, card, channels); !exported) {
+        std::cerr << "quillmar-cli: " << exported.error << '\n';
         throw CLI::RuntimeError(1);
     }
     if (failed) throw CLI::RuntimeError(1);

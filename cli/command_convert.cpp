@@ -11,6 +11,7 @@
 #include "cards/card_database_writer.h"
 #include "cards/card_table.h"
 #include "commands.h"
+#include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
@@ -26,10 +27,7 @@ CardFileForm formOf(const std::string& path) {
     if (dot == std::string::npos || native.find('/', dot) != std::string::npos) {
         return CardFileForm::Unknown;
     }
-    std::string extension = native.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string extension = lowerAscii(native.substr(dot + 1));
     if (extension == "ini") return CardFileForm::Database;
     if (extension == "csv") return CardFileForm::Table;
     return CardFileForm::Unknown;
@@ -77,7 +75,7 @@ void convert(const std::string& in, const std::string& out) {
                   << '\n';
     }
 
-    const SaveResult result =
+    const FileResult result =
         toDatabase ? SaveCardDatabase(owner, out) : SaveCardTable(owner.cardList, out);
     if (!result.ok) {
         std::cerr << "quillmar-cli: " << result.error << '\n';

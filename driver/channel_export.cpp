@@ -43,8 +43,8 @@ std::string suggestedExportFileName(const std::string& cardName) {
     return name + ".csv";
 }
 
-std::string ExportChannelList(const std::string& path, const std::string& cardName,
-                              const std::vector<std::string>& channels) {
+FileResult ExportChannelList(const std::string& path, const std::string& cardName,
+                             const std::vector<std::string>& channels) {
     if (channels.empty()) return {};
     return writeFileAtomic(path, channelExportBytes(cardName, channels));
 }

@@ -191,28 +191,29 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     return bytes;
 }
 
-std::string writeFileAtomic(const std::string& path, std::string_view bytes) {
+FileResult writeFileAtomic(const std::string& path, std::string_view bytes) {
     {
         std::lock_guard lock(g_faultMutex);
         if (g_writeFault) {
-            if (const int fault = g_writeFault(path)) return describe("write", path, fault);
+            if (const int fault = g_writeFault(path))
+                return FileResult::failure(describe("write", path, fault));
         }
     }
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        return "cannot write " + path + ": not a regular file";
+        return FileResult::failure("cannot write " + path + ": not a regular file");
     }
     const std::string target = linkTarget(path);
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
         target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return describe("write", path, errno);
+    if (fd < 0) return FileResult::failure(describe("write", path, errno));
     const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !ok) {
         ::unlink(temporary.c_str());
-        return describe("write", path, ok ? errno : writeError);
+        return FileResult::failure(describe("write", path, ok ? errno : writeError));
     }
     // Keep the permissions of the file being replaced.
     if (::stat(path.c_str(), &existing) == 0) ::chmod(temporary.c_str(), existing.st_mode & 07777);
@@ -222,7 +223,7 @@ std::string writeFileAtomic(const std::string& path, std::string_view bytes) {
     g_filesWritten.fetch_add(1);
     if (renamed != 0) {
         ::unlink(temporary.c_str());
-        return describe("write", path, renameError);
+        return FileResult::failure(describe("write", path, renameError));
     }
     return {};
 }

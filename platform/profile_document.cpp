@@ -26,10 +26,6 @@ constexpr std::size_t kRecentSections = 4;
 // Sections read from the file one by one before the whole file is read.
 constexpr std::size_t kSectionReadsBeforeResident = 256;
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The first CR or LF in [p, end), or end; eight bytes at a time.
 const char* findLineBreak(const char* p, const char* end) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -108,15 +104,6 @@ std::string_view trimProfileBlanks(std::string_view text) {
     while (first < last && isProfileBlank(text[first])) ++first;
     while (last > first && isProfileBlank(text[last - 1])) --last;
     return text.substr(first, last - first);
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a == b) return true;  // the usual case: spelled alike
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 std::uint32_t hashIgnoreCase(std::string_view text) {
@@ -233,7 +220,7 @@ private:
     char* m_next = nullptr;
     std::size_t m_left = 0;
     std::size_t m_used = 0;
-    std::size_t m_nextBlock = 8 * 1024;
+    std::size_t m_nextBlock = std::size_t{8} << 10;
 };
 
 struct ProfileDocument::Line {
@@ -773,7 +760,7 @@ FileBytes ProfileDocument::serialize() const {
     makeResident();
     // Every line end may grow from one byte to two: twice the text is room
     // enough, and pages never written are never touched.
-    FileBytes text(2 * (m_text.size() + m_arena->used() + 2 * m_lineCount) + 8);
+    FileBytes text(2 * (m_text.size() + m_arena->used() + std::size_t{2} * m_lineCount) + 8);
     if (m_encoding == Encoding::Utf8WithBom) text.append("\xEF\xBB\xBF");
     const auto appendLine = [&](std::string_view line) {
         text.append(line);

@@ -222,7 +222,7 @@ int ProfileStore::GetPrivateProfileIntA(const char* section, const char* key, in
 bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* key,
                                               const char* value, const char* file) {
     if (file == nullptr) return false;
-    if (section == nullptr && key == nullptr && value == nullptr) return commit(file).empty();
+    if (section == nullptr && key == nullptr && value == nullptr) return commit(file).ok;
     if (section == nullptr) return false;
     CachedFile& cached = current(file);
     Write write{section, key ? std::optional<std::string>(key) : std::nullopt,
@@ -240,7 +240,7 @@ void ProfileStore::startOver(const std::string& file) {
     cached.writes.clear();
 }
 
-std::string ProfileStore::commit(const std::string& file) {
+FileResult ProfileStore::commit(const std::string& file) {
     CachedFile& cached = entry(file.c_str());
     if (!cached.pending) return {};
     if (!cached.startedOver) {
@@ -252,15 +252,15 @@ std::string ProfileStore::commit(const std::string& file) {
         }
     }
     FileBytes bytes = cached.document->serialize();
-    std::string error = writeFileAtomic(cached.path, bytes.view());
+    FileResult written = writeFileAtomic(cached.path, bytes.view());
     cached.pending = false;
     cached.startedOver = false;
     cached.writes.clear();
-    if (!error.empty()) {
+    if (!written) {
         // Nothing stays pending: the next read sees the disk as it is.
         cached.document.reset();
         cached.stamp.reset();
-        return error;
+        return written;
     }
     // Reads go on from what was written.
     cached.document = ProfileDocument::parse(std::move(bytes));

@@ -383,14 +383,14 @@ void CquillmarDlg::OnExportList() {
     const QString path = getSaveFileName(this, request);
     if (path.isEmpty()) return;
 
-    std::string error;
+    FileResult exported;
     {
         const ScopedWaitCursor wait;
-        error = ExportChannelList(localPath(path), cardName, m_channelList);
+        exported = ExportChannelList(localPath(path), cardName, m_channelList);
     }
-    if (!error.empty()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export List"), toQString(error),
-                        QMessageBox::Ok, this);
+    if (!exported) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export List"),
+                        toQString(exported.error), QMessageBox::Ok, this);
         runModal(box);
     }
 }
@@ -424,7 +424,7 @@ void CquillmarDlg::OnSaveIni() {
     const QString path = askFileName(res::kSaveIniCommand);
     if (path.isEmpty()) return;
     // Makes the intermediate file the data file.
-    SaveResult result;
+    FileResult result;
     {
         const ScopedWaitCursor wait;
         result = SaveCardDatabase(m_owner, localPath(path));
@@ -437,7 +437,7 @@ void CquillmarDlg::OnSaveCsv() {
     const QString path = askFileName(res::kSaveCsvCommand);
     if (path.isEmpty()) return;
     m_owner.m_strDataFile = localPath(path);
-    SaveResult result;
+    FileResult result;
     {
         const ScopedWaitCursor wait;
         // An empty list writes no file at all, not even the header.

@@ -46,7 +46,7 @@ void BM_SaveCardTable(benchmark::State& state) {
     quillmar::CardListOwner& owner = cardsWithRecords(static_cast<int>(state.range(0)));
     const std::string target = benchPath("table.csv");
     for (auto _ : state) {
-        const quillmar::SaveResult result = quillmar::SaveCardTable(owner.cardList, target);
+        const quillmar::FileResult result = quillmar::SaveCardTable(owner.cardList, target);
         if (!result.ok) state.SkipWithError(result.error.c_str());
     }
     state.SetItemsProcessed(state.iterations() * owner.cardList.size());
@@ -57,7 +57,7 @@ void BM_SaveCardDatabase(benchmark::State& state) {
     quillmar::CardListOwner& owner = cardsWithRecords(static_cast<int>(state.range(0)));
     const std::string target = benchPath("database.ini");
     for (auto _ : state) {
-        const quillmar::SaveResult result = quillmar::SaveCardDatabase(owner, target);
+        const quillmar::FileResult result = quillmar::SaveCardDatabase(owner, target);
         if (!result.ok) state.SkipWithError(result.error.c_str());
     }
     state.SetItemsProcessed(state.iterations() * owner.cardList.size());

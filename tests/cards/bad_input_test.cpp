@@ -122,7 +122,7 @@ TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
             LoadCardSection(owner.profile, file, owner.cardList.at(i).name, *record);
             owner.cardList.at(i).record = std::move(record);
         }
-        const SaveResult saved = SaveCardDatabase(owner, dir.file("out.ini"));
+        const FileResult saved = SaveCardDatabase(owner, dir.file("out.ini"));
         EXPECT_TRUE(saved.ok) << saved.error;
         CardListOwner reread;
         LoadCardIndex(reread, dir.file("out.ini"));
@@ -399,7 +399,7 @@ CardList twoCards() {
     return list;
 }
 
-SaveResult save(bool database, const std::string& target) {
+FileResult save(bool database, const std::string& target) {
     CardListOwner owner;
     owner.cardList = twoCards();
     return database ? SaveCardDatabase(owner, target) : SaveCardTable(owner.cardList, target);
@@ -439,7 +439,7 @@ TEST_F(BadInputCore, FailedSaveKeepsThePreviousTargetAndTheNextSaveWorks) {
         const int error = c.error;
         setWriteFaultForTesting(
             [failing, error](const std::string& path) { return path == failing ? error : 0; });
-        const SaveResult result = save(c.database, target);
+        const FileResult result = save(c.database, target);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, "cannot write " + failing + ": " + std::strerror(c.error));
         EXPECT_EQ(readBytes(target), "previous\r\n");

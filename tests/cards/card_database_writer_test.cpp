@@ -93,7 +93,7 @@ TEST_F(DatabaseWriterTest, WritesTheGoldenBytes) {
     CardListOwner owner;
     fillSmallList(owner.cardList);
     const std::string before = FormatLocalDate();
-    const SaveResult result = SaveCardDatabase(owner, path("cards.ini"));
+    const FileResult result = SaveCardDatabase(owner, path("cards.ini"));
     const std::string after = FormatLocalDate();
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(withFixtureDate(readBytes(path("cards.ini")), before, after),
@@ -377,7 +377,7 @@ TEST_F(DatabaseWriterTest, LineBreakInANameOrTextFailsAndWritesNothing) {
         record->sameAs = c.sameAs;
         record->config = c.config;
         owner.cardList.add(c.card, std::move(record));
-        const SaveResult result = SaveCardDatabase(owner, path("cards.ini"));
+        const FileResult result = SaveCardDatabase(owner, path("cards.ini"));
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, "cannot write " + path("cards.ini") + ": " + c.expected);
         EXPECT_EQ(readBytes(path("cards.ini")), "previous");
@@ -392,7 +392,7 @@ TEST_F(DatabaseWriterTest, FailedTargetWriteLeavesThePreviousFileAndSaysWhy) {
     setWriteFaultForTesting([target](const std::string& file) { return file == target ? EIO : 0; });
     CardListOwner owner;
     fillSmallList(owner.cardList);
-    const SaveResult result = SaveCardDatabase(owner, target);
+    const FileResult result = SaveCardDatabase(owner, target);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "cannot write " + target + ": " + std::strerror(EIO));
     EXPECT_EQ(readBytes(target), "previous\r\n");
@@ -406,7 +406,7 @@ TEST_F(DatabaseWriterTest, FailedIntermediateWriteLeavesTheTargetAndSaysWhy) {
         [intermediate](const std::string& file) { return file == intermediate ? ENOSPC : 0; });
     CardListOwner owner;
     fillSmallList(owner.cardList);
-    const SaveResult result = SaveCardDatabase(owner, path("cards.ini"));
+    const FileResult result = SaveCardDatabase(owner, path("cards.ini"));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "cannot write " + intermediate + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(readBytes(path("cards.ini")), "previous\r\n");
@@ -465,7 +465,7 @@ TEST_F(DatabaseWriterTest, ReadsAfterOurOwnWritesSeeTheNewBytes) {
     ASSERT_EQ(read(), "1");
     ASSERT_TRUE(ReformatProfileFile(profile, path("db.inix"), path("db.ini")).ok);
     EXPECT_EQ(read(), "2");
-    ASSERT_EQ(writeFileAtomic(path("db.ini"), "\r\n[c]\r\nk = 3\r\n\r\n"), "");
+    ASSERT_EQ(writeFileAtomic(path("db.ini"), "\r\n[c]\r\nk = 3\r\n\r\n").error, "");
     EXPECT_EQ(read(), "3");
 }
 

@@ -67,7 +67,7 @@ CardList smallList() {
 
 TEST_F(CardTableTest, WritesTheGoldenBytes) {
     CardList list = smallList();
-    const SaveResult result = SaveCardTable(list, path("cards.csv"));
+    const FileResult result = SaveCardTable(list, path("cards.csv"));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(readBytes(path("cards.csv")), fixtureBytes("table_small.csv"));
 }
@@ -359,7 +359,7 @@ TEST_F(CardTableTest, LineBreakInANameOrTextFailsAndWritesNothing) {
         record->sameAs = c.sameAs;
         record->config = c.config;
         list.add(c.card, std::move(record));
-        const SaveResult result = SaveCardTable(list, path("cards.csv"));
+        const FileResult result = SaveCardTable(list, path("cards.csv"));
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, "cannot write " + path("cards.csv") + ": " + c.expected);
         EXPECT_EQ(readBytes(path("cards.csv")), "previous");
@@ -372,7 +372,7 @@ TEST_F(CardTableTest, LineBreakInAnEntryWithoutRecordIsNotWritten) {
     CardList list;
     list.add("40-1\r\nx");
     list.add("40-2", unsetRecord());
-    const SaveResult result = SaveCardTable(list, path("cards.csv"));
+    const FileResult result = SaveCardTable(list, path("cards.csv"));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(readBytes(path("cards.csv")),
               std::string(kCardTableHeader) +
@@ -384,7 +384,7 @@ TEST_F(CardTableTest, FailedWriteLeavesThePreviousTableAndSaysWhy) {
     writeBytes(path("cards.csv"), "previous\r\n");
     setWriteFaultForTesting([](const std::string&) { return ENOSPC; });
     CardList list = smallList();
-    const SaveResult result = SaveCardTable(list, path("cards.csv"));
+    const FileResult result = SaveCardTable(list, path("cards.csv"));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "cannot write " + path("cards.csv") + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(readBytes(path("cards.csv")), "previous\r\n");
@@ -392,7 +392,7 @@ TEST_F(CardTableTest, FailedWriteLeavesThePreviousTableAndSaysWhy) {
 
 TEST_F(CardTableTest, UnwritablePlaceIsReported) {
     CardList list = smallList();
-    const SaveResult result = SaveCardTable(list, path("no-such-dir/cards.csv"));
+    const FileResult result = SaveCardTable(list, path("no-such-dir/cards.csv"));
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find(path("no-such-dir/cards.csv")), std::string::npos);
 }

@@ -72,8 +72,8 @@ TEST(ChannelExport, SuggestedFileName) {
 TEST(ChannelExport, WritesTheBytesAndReplacesAnOlderFile) {
     testing::TempDir dir;
     const std::string path = dir.file("out.csv");
-    ASSERT_EQ(writeFileAtomic(path, std::string(5000, 'o')), "");
-    EXPECT_EQ(ExportChannelList(path, "43-002-005", {"r1c1", "r1c2"}), "");
+    ASSERT_EQ(writeFileAtomic(path, std::string(5000, 'o')).error, "");
+    EXPECT_EQ(ExportChannelList(path, "43-002-005", {"r1c1", "r1c2"}).error, "");
     EXPECT_EQ(readWholeFile(path), "43-002-005\r\nr1c1\r\nr1c2\r\n");
 }
 
@@ -85,7 +85,7 @@ TEST(ChannelExport, AfterADriverFailure) {
     ListChannelNames(driver, "49-100-001", list, errors);
     testing::TempDir dir;
     const std::string path = dir.file("49-100-001.csv");
-    EXPECT_EQ(ExportChannelList(path, "49-100-001", list), "");
+    EXPECT_EQ(ExportChannelList(path, "49-100-001", list).error, "");
     EXPECT_EQ(readWholeFile(path), "49-100-001\r\nErr bffa4002\r\ntext of bffa4002\r\n");
 }
 
@@ -93,7 +93,7 @@ TEST(ChannelExport, AfterADriverFailure) {
 TEST(ChannelExport, EmptyListWritesNothing) {
     testing::TempDir dir;
     const std::string path = dir.file("none.csv");
-    EXPECT_EQ(ExportChannelList(path, "40-110-021", {}), "");
+    EXPECT_EQ(ExportChannelList(path, "40-110-021", {}).error, "");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -102,13 +102,13 @@ TEST(ChannelExport, EmptyListWritesNothing) {
 TEST(ChannelExport, UnwritableFileIsReported) {
     testing::TempDir dir;
     const std::string missingDir = dir.file("no-such-dir/out.csv");
-    const std::string missing = ExportChannelList(missingDir, "40-110-021", {"ch1"});
+    const std::string missing = ExportChannelList(missingDir, "40-110-021", {"ch1"}).error;
     EXPECT_NE(missing.find(missingDir), std::string::npos) << missing;
     EXPECT_NE(missing.find(std::strerror(ENOENT)), std::string::npos) << missing;
 
     const std::string denied = dir.file("denied.csv");
     setWriteFaultForTesting([](const std::string&) { return EACCES; });
-    const std::string message = ExportChannelList(denied, "40-110-021", {"ch1"});
+    const std::string message = ExportChannelList(denied, "40-110-021", {"ch1"}).error;
     setWriteFaultForTesting(nullptr);
     EXPECT_NE(message.find(denied), std::string::npos) << message;
     EXPECT_NE(message.find(std::strerror(EACCES)), std::string::npos) << message;

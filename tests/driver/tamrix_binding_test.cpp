@@ -146,7 +146,7 @@ TEST(TamrixEndToEnd, ExportMatchesGoldenFiles) {
         Lines list;
         ListChannelNames(*driver, card, list, errors);
         const std::string path = dir.file(suggestedExportFileName(card));
-        ASSERT_EQ(ExportChannelList(path, card, list), "");
+        ASSERT_EQ(ExportChannelList(path, card, list).error, "");
         const std::string golden = std::string(DRIVER_TEST_DATA_DIR) + "/" + card + ".csv";
         EXPECT_EQ(readWholeFile(path), readWholeFile(golden));
     }

@@ -31,17 +31,17 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
 TEST(WriteFileAtomic, ReplacesTheFileOrLeavesItIntact) {
     TempDir dir;
     const std::string target = dir.write("cards.ini", "old");
-    EXPECT_EQ(writeFileAtomic(target, "new\r\n"), "");
+    EXPECT_EQ(writeFileAtomic(target, "new\r\n").error, "");
     EXPECT_EQ(readBytes(target), "new\r\n");
 
     setWriteFaultForTesting([](const std::string&) { return ENOSPC; });
-    const std::string error = writeFileAtomic(target, "lost");
+    const std::string error = writeFileAtomic(target, "lost").error;
     setWriteFaultForTesting(nullptr);
     EXPECT_EQ(error, "cannot write " + target + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(readBytes(target), "new\r\n");
 
-    EXPECT_NE(writeFileAtomic(dir.file("no/such/dir/x.ini"), "x"), "");
-    EXPECT_NE(writeFileAtomic(dir.path().string(), "x"), "");  // a directory is never replaced
+    EXPECT_FALSE(writeFileAtomic(dir.file("no/such/dir/x.ini"), "x").ok);
+    EXPECT_FALSE(writeFileAtomic(dir.path().string(), "x").ok);  // a directory is never replaced
     // Nothing but the target is left behind.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -55,7 +55,7 @@ TEST(WriteFileAtomic, WritesThroughASymbolicLink) {
     const std::string real = dir.write("real.ini", "old");
     const std::string link = dir.file("link.ini");
     std::filesystem::create_symlink(real, link);
-    EXPECT_EQ(writeFileAtomic(link, "new"), "");
+    EXPECT_EQ(writeFileAtomic(link, "new").error, "");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readBytes(real), "new");
 }

@@ -153,7 +153,7 @@ TEST_F(ProfileTest, ReadsAndWritesUtf16FilesAsUtf16) {
 
         // A write-back keeps the file UTF-16 in its own byte order.
         ASSERT_TRUE(store.WritePrivateProfileStringA("Karte", "k", "\u00e9", file.c_str()));
-        ASSERT_EQ(store.commit(file), "");
+        ASSERT_EQ(store.commit(file).error, "");
         const std::string written = readBytes(file);
         EXPECT_EQ(written.substr(0, 2), bytes.substr(0, 2));
         ProfileStore again;
@@ -166,7 +166,7 @@ TEST_F(ProfileTest, ReadsAndWritesUtf16FilesAsUtf16) {
 TEST_F(ProfileTest, WriteBackKeepsEveryByteAndTheByteOrderMarks) {
     const std::string ansi = dir.write("ansi.ini", "[c]\r\nconfig=\xB5s Z\xFCrich\r\n");
     ASSERT_TRUE(profile.WritePrivateProfileStringA("c", "k", "1", ansi.c_str()));
-    ASSERT_EQ(profile.commit(ansi), "");
+    ASSERT_EQ(profile.commit(ansi).error, "");
     EXPECT_EQ(readBytes(ansi), "[c]\r\nconfig=\xB5s Z\xFCrich\r\nk=1\r\n");
 
     // The first mark is the file's own; a second one is text and stays text.
@@ -175,7 +175,7 @@ TEST_F(ProfileTest, WriteBackKeepsEveryByteAndTheByteOrderMarks) {
     EXPECT_EQ(get(profile, file, "c", "k"), "");
     EXPECT_EQ(get(profile, file, "d", "j"), "2");
     ASSERT_TRUE(profile.WritePrivateProfileStringA("d", "j", "3", file.c_str()));
-    ASSERT_EQ(profile.commit(file), "");
+    ASSERT_EQ(profile.commit(file).error, "");
     EXPECT_EQ(readBytes(file), "\xEF\xBB\xBF\xEF\xBB\xBF[c]\r\nk=1\r\n[d]\r\nj=3\r\n");
     ProfileStore again;
     EXPECT_EQ(get(again, file, "c", "k"), "");
@@ -253,7 +253,7 @@ TEST_F(ProfileTest, PendingWritesApplyOnTopOfAChangeOnDisk) {
     const std::string file = dir.write("shared.ini", "[a]\nk=1\n");
     ASSERT_TRUE(profile.WritePrivateProfileStringA("a", "k", "2", file.c_str()));
     dir.write("shared.ini", "[a]\nk=1\n[other]\nx=from another program\n");
-    ASSERT_EQ(profile.commit(file), "");
+    ASSERT_EQ(profile.commit(file).error, "");
     EXPECT_EQ(readBytes(file), "[a]\r\nk=2\r\n[other]\r\nx=from another program\r\n");
 }
 
@@ -265,7 +265,7 @@ TEST_F(ProfileTest, WritingKeepsOtherLinesAndRemovesOnRequest) {
     profile.WritePrivateProfileStringA("b", nullptr, nullptr, name);
     profile.WritePrivateProfileStringA("a", "x", "4", name);
     profile.WritePrivateProfileStringA("a", "x", nullptr, name);
-    EXPECT_EQ(profile.commit(file), "");
+    EXPECT_EQ(profile.commit(file).error, "");
     EXPECT_EQ(readBytes(file), "; header comment\r\n[a]\r\n; note\r\nk=3\r\n");
 }
 
@@ -274,7 +274,7 @@ TEST_F(ProfileTest, StartingOverBeginsFromAnEmptyFile) {
     profile.startOver(file);
     EXPECT_EQ(get(profile, file, "old", "k"), "");
     profile.WritePrivateProfileStringA("new", "k", "2", file.c_str());
-    EXPECT_EQ(profile.commit(file), "");
+    EXPECT_EQ(profile.commit(file).error, "");
     EXPECT_EQ(readBytes(file), "[new]\r\nk=2\r\n");
 }
 

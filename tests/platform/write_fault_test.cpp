@@ -51,13 +51,14 @@ TEST_F(WriteFaultTest, FailedCommitKeepsTheFileAndLeavesNothingPending) {
 
             setWriteFaultForTesting(
                 [file, error](const std::string& path) { return path == file ? error : 0; });
-            EXPECT_EQ(profile.commit(file), "cannot write " + file + ": " + std::strerror(error));
+            EXPECT_EQ(profile.commit(file).error,
+                      "cannot write " + file + ": " + std::strerror(error));
             EXPECT_EQ(readBytes(file), "[a]\r\nk=1\r\n");
             EXPECT_EQ(listing(dir.path()), Names{"db.ini"});
             EXPECT_EQ(get(profile, file, "a", "k"), "1");
 
             setWriteFaultForTesting(nullptr);
-            EXPECT_EQ(profile.commit(file), "");
+            EXPECT_EQ(profile.commit(file).error, "");
             EXPECT_TRUE(
                 profile.WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
         }
@@ -81,7 +82,7 @@ TEST_F(WriteFaultTest, PendingWritesOfManyFilesWaitForTheirCommits) {
     EXPECT_EQ(listing(dir.path()), Names{});
     for (int i = 0; i < kFiles; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(profile.commit(fileName(i)), "");
+        EXPECT_EQ(profile.commit(fileName(i)).error, "");
         EXPECT_EQ(readBytes(fileName(i)), "[s]\r\nk=v" + std::to_string(i) + "\r\n");
     }
 }
@@ -100,7 +101,7 @@ TEST_F(WriteFaultTest, WriteThatFailsHalfwayLeavesThePreviousFile) {
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    const std::string error = writeFileAtomic(target, std::string(100'000, 'x'));
+    const std::string error = writeFileAtomic(target, std::string(100'000, 'x')).error;
 
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     ::sigaction(SIGXFSZ, &oldAction, nullptr);

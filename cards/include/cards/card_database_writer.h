@@ -32,7 +32,7 @@ std::string intermediatePath(const std::string& target);
 //  - ReformatProfileFile(intermediate, target) writes the target.
 // A failure to write either file is returned with the file and the reason; the
 // target is then as it was before.
-SaveResult SaveCardDatabase(CardListOwner& owner, const std::string& target);
+FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target);
 
 // The reformatted text of a profile file: lines up to the first empty one (or
 // the end), each followed by CR LF; a line that begins with "[" is preceded by
@@ -45,7 +45,7 @@ std::string reformatProfileText(std::string_view source);
 // `target`, replacing it atomically. A source that cannot be read counts as
 // empty (the target then holds one empty line). Fails with the file and the
 // reason when the target cannot be written.
-SaveResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
+FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
                                const std::string& target);
 
 // Today's local date as "%Y-%m-%d"; empty when it cannot be formatted.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "cards/card_record.h"
@@ -21,6 +22,15 @@ enum class FieldKind { Text, Number, Integer };
 // How a number is held in the database compared with the record.
 enum class ProfileUnit { AsStored, HzToMHz, SecondsToMs };
 
+// How a value is written as text: "%e" (six decimals, a three-digit
+// exponent), "%<width>.<precision>f", "%d", or the text itself.
+struct ValueFormat {
+    enum class Kind { Text, Exponent, Fixed, Integer };
+    Kind kind;
+    int width = 0;
+    int precision = 0;
+};
+
 struct CardField {
     std::string_view profileKey;  // key in a card's database section; views a literal,
                                   // so data() is the C string the profile service takes
@@ -31,13 +41,31 @@ struct CardField {
     std::string CCardRecord::*text;
     double CCardRecord::*number;
     int CCardRecord::*integer;
+    // Where the database reader and writer take the field up (0 first): the
+    // database layout lists wire_mode before changeover, and the writer
+    // writes the states before wire_mode and config last.
+    int readPosition;
+    int writePosition;
+    // The writer leaves out a text shorter than this ("-", the table's empty
+    // same-as, is never written) and an integer below it (changeover is
+    // written from 0, the other states from 1); numbers are written when
+    // present.
+    int writtenFrom;
+    ValueFormat databaseFormat;    // in database units
+    ValueFormat tableFormat;       // in record units
+    std::string_view tablePrefix;  // written before a table's text, dropped on reading
 };
 
 // The nineteen fields in record order (same_as ... disable_check).
 extern const std::array<CardField, 19> kCardFields;
 
-// The order the database reader reads them in (the profile layout's table).
-extern const std::array<const CardField*, 19> kProfileReadOrder;
+// The fields in the order the database reader reads them and the writer
+// writes them (from the rows' positions).
+const std::array<const CardField*, 19>& fieldsInReadOrder();
+const std::array<const CardField*, 19>& fieldsInWriteOrder();
+
+// A field's value as text in the given format.
+std::string formatValue(const ValueFormat& format, double value);
 
 // Database value -> record value (Hz -> MHz, s -> ms), and back.
 double toRecordUnits(const CardField& field, double stored);

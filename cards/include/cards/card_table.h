@@ -10,29 +10,10 @@
 #include "cards/card_list.h"
 #include "cards/card_list_owner.h"
 #include "cards/card_record.h"
+#include "cards/card_warning.h"
+#include "platform/file_result.h"
 
 namespace quillmar {
-
-// The outcome of a save. On failure `error` names the file and the reason,
-// "cannot write <file>: <reason>", and the file is as it was before the save.
-struct SaveResult {
-    bool ok = true;
-    std::string error;
-
-    static SaveResult failure(std::string error) { return {false, std::move(error)}; }
-    explicit operator bool() const { return ok; }
-};
-
-// Something about one card that a file form cannot carry faithfully.
-struct CardWarning {
-    std::string card;     // the card's name
-    std::string problem;  // every problem of that card, separated by "; "
-
-    void add(std::string_view text) {
-        if (!problem.empty()) problem += "; ";
-        problem += text;
-    }
-};
 
 inline constexpr std::string_view kCardTableHeader =
     "CardNum,SameAs,BandW,Zimp,Vac,Vdc,Icyac,Icydc,Iswac,Iswdc,Pcyac,Pcydc,Pswac,Pswdc,Time,co,"
@@ -58,7 +39,7 @@ std::vector<CardEntry> parseCardTable(std::string_view text);
 // record itself first. The file is replaced atomically. Fails, writing and
 // changing nothing, when findUnwritableCard finds a card; fails with the file
 // and the reason when the file cannot be written.
-SaveResult SaveCardTable(CardList& list, const std::string& path);
+FileResult SaveCardTable(CardList& list, const std::string& path);
 
 // Adds every row of the table at `path` to the owner's card list (the list is
 // not emptied first), then writes "%d cards loaded" to the status. A file that

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_result.h"
+
 namespace quillmar {
 
 // The file's bytes: the card name, then each channel-list entry (cut to 999
@@ -20,10 +22,10 @@ std::string channelExportBytes(const std::string& cardName,
 std::string suggestedExportFileName(const std::string& cardName);
 
 // Writes the export file to `path` (replacing it atomically). An empty
-// channel list writes nothing and returns "". Returns "" on success, else a
-// message naming the file and the reason (a difference from the original:
-// docs/architecture.md, Compatibility).
-std::string ExportChannelList(const std::string& path, const std::string& cardName,
-                              const std::vector<std::string>& channels);
+// channel list writes nothing and succeeds. A failure names the file and the
+// reason (a difference from the original: docs/architecture.md,
+// Compatibility).
+FileResult ExportChannelList(const std::string& path, const std::string& cardName,
+                             const std::vector<std::string>& channels);
 
 }  // namespace quillmar

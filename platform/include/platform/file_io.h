@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_result.h"
+
 namespace quillmar {
 
 struct FileStamp {
@@ -67,8 +69,8 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
 
 // Replaces `path` with `bytes`: written to a temporary file beside it, synced
 // and renamed over it, so a failure leaves the previous file as it was.
-// Returns an empty string on success, otherwise "cannot write <path>: <reason>".
-std::string writeFileAtomic(const std::string& path, std::string_view bytes);
+// On failure the message is "cannot write <path>: <reason>".
+FileResult writeFileAtomic(const std::string& path, std::string_view bytes);
 
 // Test seam: when set, called before each atomic write with the target path;
 // a non-zero errno it returns makes the write fail with that error.

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/file_io.h"
 
 namespace quillmar {
@@ -139,8 +140,7 @@ private:
 bool isProfileBlank(char c);
 std::string_view trimProfileBlanks(std::string_view text);
 
-// Letter-case-insensitive (ASCII) equality and hash, as profile names compare.
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// A hash that ignores ASCII letter case, as profile names compare.
 std::uint32_t hashIgnoreCase(std::string_view text);
 
 }  // namespace quillmar

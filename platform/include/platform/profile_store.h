@@ -69,10 +69,10 @@ public:
     bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                     const char* file);
 
-    // Writes the pending changes of `file` to disk, replacing it atomically.
-    // Returns "" on success (or with nothing pending), otherwise "cannot
-    // write <file>: <reason>"; either way nothing stays pending.
-    std::string commit(const std::string& file);
+    // Writes the pending changes of `file` to disk, replacing it atomically
+    // (done at once when nothing is pending). On failure the message names
+    // the file and the reason; either way nothing stays pending.
+    FileResult commit(const std::string& file);
 
     // Starts `file` over as an empty file, pending until committed.
     void startOver(const std::string& file);
