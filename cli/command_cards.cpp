@@ -33,14 +33,17 @@ void listCards(const std::string& db) {
     std::cerr << owner.statusText << '\n';
 }
 
-void showCard(const std::string& card, const std::string& db, bool json) {
+void showCard(const std::string& typed, const std::string& db, bool json) {
     const std::string file = databaseOrDefault(db);
     CardListOwner owner;
     LoadCardIndex(owner, file);
-    if (owner.cardList.find(card) < 0 && !owner.profile.document(file)->findSection(card)) {
-        std::cerr << "quillmar-cli: no card " << card << " in " << toNativePath(file) << '\n';
+    const int position = owner.cardList.find(typed);
+    if (position < 0 && !owner.profile.document(file)->findSection(typed)) {
+        std::cerr << "quillmar-cli: no card " << typed << " in " << toNativePath(file) << '\n';
         throw CLI::RuntimeError(1);
     }
+    // The details view names the card by its list entry, as the index spells it.
+    const std::string card = position >= 0 ? owner.cardList.at(position).name : typed;
     CCardRecord record;
     FieldSources sources{};
     LoadMergedCard(owner.profile, file, card, record, &sources);

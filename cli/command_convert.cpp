@@ -70,8 +70,11 @@ void convert(const std::string& in, const std::string& out) {
         std::cerr << "quillmar-cli: " << in << " holds no cards; " << out << " is not written\n";
         throw CLI::RuntimeError(1);
     }
-    const std::vector<CardWarning> warnings =
-        toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
+    // A list the save refuses gets the save's error alone.
+    std::vector<CardWarning> warnings;
+    if (findUnwritableCard(owner.cardList).empty()) {
+        warnings = toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
+    }
     for (const CardWarning& warning : warnings) {
         std::cerr << "quillmar-cli: warning: card \"" << warning.card << "\": " << warning.problem
                   << '\n';

@@ -11,7 +11,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -532,14 +534,148 @@ TEST(CardDatabaseLimits, NamesWhatADatabaseCannotCarry) {
     for (const CardWarning& w : warnings) seen.push_back(w.card + ": " + w.problem);
     const std::vector<std::string> expected = {
         ": an empty name ends the index on reading",
-        "40-1 : blanks at either end of the name are dropped on reading",
-        "40-2: a one-character same_as is not written; max_ac_voltage -0.50 is not written; "
-        "wire_mode -3 is not written; blanks at either end of config are dropped on reading",
+        "40-1 : blanks at either end of the name are dropped on reading; shares its section "
+        "with card \"40-1\" (letter case is ignored), so their values mix",
+        "40-2: a one-character same_as is not written; max_ac_voltage -0.5 is not written, so it "
+        "reads back as unset; wire_mode -3 is not written, so it reads back as unset; blanks at "
+        "either end of config are dropped on reading",
         "40-A: shares its section with card \"40-a\" (letter case is ignored), so their values "
         "mix",
         "4" + std::string(99, 'x') + ": the name is cut to 99 characters on reading",
     };
     EXPECT_EQ(seen, expected);
+}
+
+// The card 40-1 names as its same-as in the cases below.
+std::unique_ptr<CCardRecord> sameAsCard() {
+    auto record = unsetRecord();
+    record->bandwidth = 2500;
+    record->maxDcVoltage = 220;
+    record->changeover = 1;
+    record->wireMode = 4;
+    record->config = "4x8";
+    record->configurable = 3;
+    record->disableCheck = 1;
+    return record;
+}
+
+struct LimitCase {
+    const char* name;
+    std::function<void(CCardRecord&)> set;  // 40-1's values, on an unset record
+    std::string problem;                    // the warning on 40-1; "" for none
+};
+
+// Each value of 40-1 that reads back as something else is named with what it
+// reads back as: the value of its same-as card 40-2, or unset.
+TEST(CardDatabaseLimits, SaysWhatEachValueReadsBackAs) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const LimitCase cases[] = {
+        {"zeros_read_back_as_the_same_as_cards_values",
+         [](CCardRecord& r) {
+             r.sameAs = "40-2";
+             r.changeover = 0;
+             r.wireMode = 0;
+             r.configurable = 0;
+             r.disableCheck = 0;
+         },
+         "changeover 0 is ignored on reading, so it reads back as 1 (from 40-2); wire_mode 0 is "
+         "not written, so it reads back as 4 (from 40-2); configurable 0 is not written, so it "
+         "reads back as 3 (from 40-2); disable_check 0 is not written, so it reads back as 1 "
+         "(from 40-2)"},
+        {"zeros_without_a_same_as_read_back_unset",
+         [](CCardRecord& r) {
+             r.changeover = 0;
+             r.disableCheck = 0;
+         },
+         "changeover 0 is ignored on reading, so it reads back as unset; disable_check 0 is not "
+         "written, so it reads back as unset"},
+        {"negatives_are_not_written",
+         [](CCardRecord& r) {
+             r.sameAs = "40-2";
+             r.maxDcVoltage = -3;
+             r.maxAcVoltage = -0.5;
+             r.changeover = -2;
+             r.wireMode = -1;  // unset: the same-as card's value is meant
+         },
+         "max_ac_voltage -0.5 is not written, so it reads back as unset; max_dc_voltage -3 is not "
+         "written, so it reads back as 220 (from 40-2); changeover -2 is not written, so it reads "
+         "back as 1 (from 40-2)"},
+        {"nan_is_not_written", [nan](CCardRecord& r) { r.bandwidth = nan; },
+         "bandwidth nan is not written, so it reads back as unset"},
+        {"values_written_as_zero",
+         [](CCardRecord& r) {
+             r.maxAcVoltage = 0.004;
+             r.maxCarryAcCurrent = 0.004;
+             r.settlingTime = 0.04;
+         },
+         "max_ac_voltage 0.004 reads back as 0; max_carry_ac_current 0.004 reads back as 0; "
+         "settling_time 0.04 reads back as 0"},
+        {"rounding_the_details_view_does_not_show",
+         [](CCardRecord& r) {
+             r.bandwidth = 1234.56789;
+             r.maxAcVoltage = 12.345;
+             r.maxCarryDcCurrent = 1.234;
+             r.maxSwitchingDcPower = 30.125;
+             r.settlingTime = 0.123;
+             r.characteristicImpedance = 0;
+         },
+         ""},
+        {"rounding_the_details_view_shows",
+         [](CCardRecord& r) {
+             r.bandwidth = 999.99999999;  // 1000.0 MHz becomes 1.0 GHz
+             r.maxAcVoltage = 2.4999;     // 2 becomes 3
+         },
+         "bandwidth 999.99999999 reads back as 1000; max_ac_voltage 2.4999 reads back as 2.5"},
+        {"tiny_and_huge_numbers",
+         [](CCardRecord& r) {
+             r.bandwidth = 1e-9;
+             r.maxCarryDcPower = 1e-300;
+             r.maxDcVoltage = 1e120;
+         },
+         "max_dc_voltage 1e+120 is written as 123 characters and cut to 99 on reading, so it reads "
+         "back as 1e+99; max_carry_dc_power 1e-300 reads back as 0"},
+        {"infinities",
+         [inf](CCardRecord& r) {
+             r.maxAcVoltage = inf;
+             r.bandwidth = 1e303;  // infinite in Hz
+         },
+         "bandwidth 1e+303 is written as inf, so it reads back as 0; max_ac_voltage inf reads "
+         "back as 0"},
+        {"texts",
+         [](CCardRecord& r) {
+             r.sameAs = "40-2";
+             r.config = " \t ";
+         },
+         "blanks at either end of config are dropped on reading, so config reads back as \"4x8\" "
+         "(from 40-2)"},
+        {"quoted_and_long_texts",
+         [](CCardRecord& r) { r.config = "'8x4" + std::string(100, ' ') + "'"; },
+         "the quotes around config are dropped on reading; config is cut to 99 characters on "
+         "reading"},
+        {"one_character_same_as", [](CCardRecord& r) { r.sameAs = "B"; },
+         "a one-character same_as is not written"},
+        {"the_tables_placeholder_for_no_same_as", [](CCardRecord& r) { r.sameAs = "-"; }, ""},
+        {"a_card_that_round_trips",
+         [](CCardRecord& r) {
+             r = *fullRecord();
+             r.configurable = 2;
+             r.sameAs = "40-2";
+         },
+         ""},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardList list;
+        auto record = unsetRecord();
+        c.set(*record);
+        list.add("40-1", std::move(record));
+        list.add("40-2", sameAsCard());
+        std::vector<std::string> seen;
+        for (const CardWarning& w : cardDatabaseLimits(list)) seen.push_back(w.card + ": " + w.problem);
+        EXPECT_EQ(seen, c.problem.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"40-1: " + c.problem});
+    }
 }
 
 }  // namespace
