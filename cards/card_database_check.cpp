@@ -147,7 +147,8 @@ private:
             const bool firstOfKey = seenKeys.insert(lowered(entry.key)).second;
             const int number = indexNumber(entry.key);
             if (number && firstOfKey) {
-                entries.emplace(number, IndexEntry{held, readIndexEntry(m_profile, m_file, number)});
+                entries.emplace(number,
+                                IndexEntry{held, readIndexEntry(m_profile, m_file, number)});
                 continue;
             }
             if (held.empty()) continue;
@@ -295,8 +296,7 @@ private:
         }
         add(Severity::Warning, section, "same-as-chain",
             "same_as chain " + std::string(section) + " -> " + sameAs + " -> " + next +
-                ": only one step is followed, so the values of " + next +
-                " are never taken over");
+                ": only one step is followed, so the values of " + next + " are never taken over");
     }
 
     ProfileStore& m_profile;

@@ -218,8 +218,7 @@ std::vector<std::string> fieldProblems(const CardField& field, const CCardRecord
                         " on reading, so it reads back as " + readBack};
             }
             if (std::isfinite(value) && !std::isfinite(toProfileUnits(field, value))) {
-                return {given + " is written as " + *written + ", so it reads back as " +
-                        readBack};
+                return {given + " is written as " + *written + ", so it reads back as " + readBack};
             }
             return {given + " reads back as " + readBack};
         }
@@ -352,16 +351,14 @@ std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
             add("the name is cut to " + std::to_string(kLongestReadValue) +
                 " characters on reading");
         }
-        const auto [first, added] =
-            sections.emplace(lowerAscii(trimProfileBlanks(name)), &name);
+        const auto [first, added] = sections.emplace(lowerAscii(trimProfileBlanks(name)), &name);
         if (!added) {
             add("shares its section with card \"" + *first->second +
                 "\" (letter case is ignored), so their values mix");
         }
         // The section the card's values went to, and the one its listed name finds.
         const auto ownSection = document->findSection(name);
-        const auto foundSection =
-            listed.empty() ? std::nullopt : document->findSection(listed);
+        const auto foundSection = listed.empty() ? std::nullopt : document->findSection(listed);
         if (ownSection && foundSection != ownSection) {
             if (warning.problem.empty()) {
                 add("the index lists it as \"" + listed + "\", which names another section");

@@ -73,7 +73,8 @@ void convert(const std::string& in, const std::string& out) {
     // A list the save refuses gets the save's error alone.
     std::vector<CardWarning> warnings;
     if (findUnwritableCard(owner.cardList).empty()) {
-        warnings = toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
+        warnings =
+            toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
     }
     for (const CardWarning& warning : warnings) {
         std::cerr << "quillmar-cli: warning: card \"" << warning.card << "\": " << warning.problem

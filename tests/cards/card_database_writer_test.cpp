@@ -672,7 +672,8 @@ TEST(CardDatabaseLimits, SaysWhatEachValueReadsBackAs) {
         list.add("40-1", std::move(record));
         list.add("40-2", sameAsCard());
         std::vector<std::string> seen;
-        for (const CardWarning& w : cardDatabaseLimits(list)) seen.push_back(w.card + ": " + w.problem);
+        for (const CardWarning& w : cardDatabaseLimits(list))
+            seen.push_back(w.card + ": " + w.problem);
         EXPECT_EQ(seen, c.problem.empty() ? std::vector<std::string>{}
                                           : std::vector<std::string>{"40-1: " + c.problem});
     }

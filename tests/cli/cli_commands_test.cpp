@@ -252,10 +252,10 @@ TEST(CliShow, JsonHoldsTheRecordAndWhereEachValueCameFrom) {
 // case the user typed; a card that is not listed keeps the typed name.
 TEST(CliShow, NamesTheCardAsTheIndexSpellsIt) {
     TempDir dir;
-    const std::string db = dir.write(
-        "cards.ini",
-        "[MODULE_INDEX]\r\n1 = 52-611-002-LF\r\n[52-611-002-LF]\r\nwire_mode = 2\r\n"
-        "[40-Unlisted]\r\nwire_mode = 3\r\n");
+    const std::string db =
+        dir.write("cards.ini",
+                  "[MODULE_INDEX]\r\n1 = 52-611-002-LF\r\n[52-611-002-LF]\r\nwire_mode = 2\r\n"
+                  "[40-Unlisted]\r\nwire_mode = 3\r\n");
     const struct {
         const char* typed;
         const char* shown;
@@ -447,6 +447,35 @@ TEST(CliConvert, WarnsAboutWhatTheTargetCannotCarry) {
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
         EXPECT_EQ(RunResult::lines(result.err), c.err);
         EXPECT_TRUE(fs::is_regular_file(dir.file(c.out)));
+    }
+}
+
+// A 0 the database cannot carry reads back as the same-as card's value: the
+// warning names each such field with what show then shows.
+TEST(CliConvert, WarningsNameWhatShowThenShows) {
+    TempDir dir;
+    const std::string in =
+        dir.write("cards.csv",
+                  "40-1,40-2,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,0,0,',0,0\r\n"
+                  "40-2,-,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,1,4,',3,1\r\n");
+    const RunResult convert = runCli({"convert", in, dir.file("cards.ini")});
+    EXPECT_EQ(convert.exitCode, 0) << ::testing::PrintToString(convert);
+    EXPECT_EQ(RunResult::lines(convert.err),
+              (Lines{"quillmar-cli: warning: card \"40-1\": changeover 0 is ignored on reading, so "
+                     "it reads back as 1 (from 40-2); wire_mode 0 is not written, so it reads "
+                     "back as 4 (from 40-2); configurable 0 is not written, so it reads back as 3 "
+                     "(from 40-2); disable_check 0 is not written, so it reads back as 1 (from "
+                     "40-2)",
+                     "2 cards written"}));
+
+    const RunResult show = runCli({"show", "40-1", "--db", dir.file("cards.ini")});
+    EXPECT_EQ(show.exitCode, 0) << ::testing::PrintToString(show);
+    const Lines lines = RunResult::lines(show.out);
+    for (const std::string line :
+         {"Changeover\tYES", "Wiremode\t4", "Configurable\tType 3", "Override Check\tYES"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << "no line \"" << line << "\" in\n"
+            << show.out;
     }
 }
 
