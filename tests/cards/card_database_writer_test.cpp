@@ -14,11 +14,15 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cards/card_database_reader.h"
+#include "cards/card_fields.h"
 #include "cards/card_table.h"
+#include "cards/detail_texts.h"
 #include "platform/file_io.h"
 #include "platform/profile_store.h"
 
@@ -676,6 +680,162 @@ TEST(CardDatabaseLimits, SaysWhatEachValueReadsBackAs) {
             seen.push_back(w.card + ": " + w.problem);
         EXPECT_EQ(seen, c.problem.empty() ? std::vector<std::string>{}
                                           : std::vector<std::string>{"40-1: " + c.problem});
+    }
+}
+
+// Random small card lists with the values a database carries badly.
+class ListGenerator {
+public:
+    explicit ListGenerator(std::uint32_t seed) : m_random(seed) {}
+
+    void fill(CardList& list) {
+        std::vector<std::string> names;
+        const int count = between(1, 6);
+        for (int i = 0; i < count; ++i) names.push_back(name(i));
+        for (const std::string& card : names) {
+            auto record = unsetRecord();
+            const int sameAs = between(0, 3);
+            record->sameAs = sameAs == 0   ? "-"
+                             : sameAs == 1 ? std::string()
+                                           : names[pick(names.size())];
+            for (const CardField& field : kCardFields) {
+                if (field.kind == FieldKind::Number) (*record).*field.number = number();
+                if (field.kind == FieldKind::Integer) (*record).*field.integer = integer();
+            }
+            record->config = config();
+            list.add(card, std::move(record));
+        }
+    }
+
+private:
+    int between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(m_random);
+    }
+    std::size_t pick(std::size_t size) {
+        return static_cast<std::size_t>(between(0, static_cast<int>(size) - 1));
+    }
+
+    // Unique: the number of the card follows the first character.
+    std::string name(int number) {
+        static const char* const kTails[] = {"", "-a", "\t", "'x'", "=b"};
+        std::string text = std::string(1, static_cast<char>('4' + between(0, 2))) +
+                           std::to_string(number) + kTails[pick(std::size(kTails))];
+        if (between(0, 9) == 0) text += std::string(between(95, 120), 'n');
+        return text;
+    }
+
+    double number() {
+        const double kNumbers[] = {-1,
+                                   0,
+                                   -0.0,
+                                   -0.5,
+                                   -3,
+                                   0.004,
+                                   1e-9,
+                                   1e-300,
+                                   2.4999,
+                                   1e12,
+                                   1e120,
+                                   1e303,
+                                   0.5,
+                                   50,
+                                   12.345,
+                                   999.99999999,
+                                   std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN()};
+        if (between(0, 2) == 0) return between(0, 100000) / 1000.0;
+        return kNumbers[pick(std::size(kNumbers))];
+    }
+
+    int integer() {
+        const int kIntegers[] = {-1, -1, 0, 1, 2, 4, -5, 2147483647, -2147483647 - 1};
+        return kIntegers[pick(std::size(kIntegers))];
+    }
+
+    std::string config() {
+        const std::string kConfigs[] = {"",    "4x8", " padded", "\"q\"",
+                                        "'q'", "\t ", "a=b",     std::string(120, 'c')};
+        return kConfigs[pick(std::size(kConfigs))];
+    }
+
+    std::mt19937 m_random;
+};
+
+// Whether a value of 40-1 read back from the file is the value it was given:
+// the same text or number, or for a rating one the details view shows alike
+// and that is zero only where the given one was.
+bool readsBackAsGiven(const CardField& field, const CCardRecord& given, const CCardRecord& back,
+                      FieldSource source) {
+    if (source != FieldSource::Own) return false;
+    switch (field.kind) {
+        case FieldKind::Text:
+            return given.*field.text == back.*field.text;
+        case FieldKind::Integer:
+            return given.*field.integer == back.*field.integer;
+        case FieldKind::Number: {
+            const double value = given.*field.number, read = back.*field.number;
+            CCardRecord shown = back;
+            shown.*field.number = value;
+            const auto givenTexts = formatDetailTexts("", shown);
+            const auto backTexts = formatDetailTexts("", back);
+            for (std::size_t i = 0; i < givenTexts.fields.size(); ++i) {
+                if (givenTexts.fields[i].text != backTexts.fields[i].text) return false;
+            }
+            return (value == 0) == (read == 0);
+        }
+    }
+    return false;
+}
+
+bool isGiven(const CardField& field, const CCardRecord& record) {
+    switch (field.kind) {
+        case FieldKind::Text:
+            return !(record.*field.text).empty() && record.*field.text != "-";
+        case FieldKind::Number:
+            return record.*field.number != -1.0;
+        case FieldKind::Integer:
+            return record.*field.integer != -1;
+    }
+    return false;
+}
+
+// Every value the warnings do not name reads back from the written file as it
+// was given: the warnings leave nothing out.
+TEST_F(DatabaseWriterTest, EveryValueNotWarnedAboutReadsBack) {
+    ListGenerator generator(7);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CardListOwner owner;
+        generator.fill(owner.cardList);
+        std::map<std::string, std::string> problems;
+        for (const CardWarning& w : cardDatabaseLimits(owner.cardList))
+            problems[w.card] = w.problem;
+        ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+
+        ProfileStore profile;
+        int number = 0;
+        for (const CardEntry& entry : owner.cardList) {
+            ++number;
+            const std::string& problem = problems[entry.name];
+            SCOPED_TRACE(entry.name + ": " + problem);
+            // Whatever happens to its values then is said once for the card.
+            if (problem.find("none of its values") != std::string::npos ||
+                problem.find("shares its section") != std::string::npos) {
+                continue;
+            }
+            CCardRecord back;
+            FieldSources sources{};
+            LoadMergedCard(profile, path("cards.ini"),
+                           readIndexEntry(profile, path("cards.ini"), number), back, &sources);
+            for (std::size_t i = 0; i < kCardFields.size(); ++i) {
+                const CardField& field = kCardFields[i];
+                if (!isGiven(field, *entry.record)) continue;
+                const bool named =
+                    problem.find(std::string(field.profileKey) + " ") != std::string::npos;
+                EXPECT_EQ(named, !readsBackAsGiven(field, *entry.record, back, sources[i]))
+                    << field.profileKey;
+            }
+        }
     }
 }
 
