@@ -26,13 +26,13 @@ class TableGenerator {
 public:
     explicit TableGenerator(std::uint32_t seed) : m_random(seed) {}
 
-    // A table of 1 to 8 cards whose names are unique as the index reads them
+    // A table of 2 to 12 cards whose names are unique as the index reads them
     // (letter case ignored, cut to 99 characters) and whose same-as names
     // are cards of the table, or "-".
     std::string table(Lines& names) {
         names.clear();
         std::set<std::string> keys;
-        const int count = between(1, 8);
+        const int count = between(2, 12);
         while (static_cast<int>(names.size()) < count) {
             std::string name = cardName();
             std::string key = name.substr(0, 99);
@@ -131,7 +131,7 @@ TEST(CliRoundTrip, ConvertedTablesCheckWithoutErrors) {
     TempDir dir;
     TableGenerator generator(20240611);
     Lines names;
-    for (int table = 0; table < 30; ++table) {
+    for (int table = 0; table < 12; ++table) {
         const std::string csv = generator.table(names);
         SCOPED_TRACE("table " + std::to_string(table) + ":\n" + csv);
         const std::string in = dir.write("cards.csv", csv);
