@@ -173,13 +173,16 @@ private:
                     " never listed");
         }
         std::unordered_map<std::string, int> listed;
+        listed.reserve(entries.size());
+        m_listed.reserve(entries.size());
         for (const auto& [number, entry] : entries) {
             const std::string& name = entry.name;
             if (name.empty()) continue;
             (number < stop ? m_listed : m_mentioned).insert(lowered(name));
-            m_mentioned.insert(lowered(entry.held));
             const bool hasSection = m_document.findSection(name).has_value();
             const bool cut = name.size() < entry.held.size();
+            // The section of the whole name is this entry's, read or not.
+            if (cut) m_mentioned.insert(lowered(entry.held));
             if (cut) {
                 add(Severity::Warning, name, "long-value",
                     "index entry " + std::to_string(number) + " is longer than " +
