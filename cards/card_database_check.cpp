@@ -181,9 +181,9 @@ private:
             (number < stop ? m_listed : m_mentioned).insert(lowered(name));
             const bool hasSection = m_document.findSection(name).has_value();
             const bool cut = name.size() < entry.held.size();
-            // The section of the whole name is this entry's, read or not.
-            if (cut) m_mentioned.insert(lowered(entry.held));
             if (cut) {
+                // The section of the whole name is this entry's, though never read.
+                m_mentioned.insert(lowered(entry.held));
                 add(Severity::Warning, name, "long-value",
                     "index entry " + std::to_string(number) + " is longer than " +
                         std::to_string(kLongestReadValue) + " characters and is read as " + name +
