@@ -44,18 +44,48 @@ bool isWholeInteger(std::string_view text) {
     return true;
 }
 
-// A positive decimal index number as the reader spells it ("1", not "01"), or 0.
-long indexNumber(std::string_view key) {
-    long number = 0;
+// printf's spellings of infinity and not-a-number: numbers to whoever wrote
+// them, 0 to the reader.
+bool isNonFiniteSpelling(std::string_view text) {
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    const std::string word = lowerAscii(text);
+    return word == "inf" || word == "infinity" || word == "nan";
+}
+
+// The integer a whole-number text means, as "%d" would print it ("+007" -> "7").
+std::string integerMeant(std::string_view text) {
+    const bool negative = text[0] == '-';
+    if (text[0] == '+' || text[0] == '-') text.remove_prefix(1);
+    const auto digits = text.find_first_not_of('0');
+    if (digits == std::string_view::npos) return "0";
+    return (negative ? "-" : "") + std::string(text.substr(digits));
+}
+
+bool isBeyondInt(const std::string& meant) {
+    const std::string_view digits = std::string_view(meant).substr(meant[0] == '-' ? 1 : 0);
+    if (digits.size() > 10) return true;
+    const long long magnitude = std::stoll(std::string(digits));
+    return meant[0] == '-' ? magnitude > 2147483648LL : magnitude > 2147483647LL;
+}
+
+// The index number the reader asks for under `key` ("1", not "01" or "+1"), or
+// 0 when it never asks for that key.
+int indexNumber(std::string_view key) {
+    int number = 0;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
     return (error == std::errc() && end == key.data() + key.size() && number > 0 && key[0] != '0')
                ? number
                : 0;
 }
 
+bool holdsNul(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}
+
 class Checker {
 public:
-    explicit Checker(const ProfileDocument& document) : m_document(document) {}
+    Checker(ProfileStore& profile, const std::string& file, const ProfileDocument& document)
+        : m_profile(profile), m_file(file), m_document(document) {}
 
     std::vector<CheckFinding> run() {
         indexSections();
@@ -67,6 +97,15 @@ public:
 private:
     void add(Severity severity, std::string_view subject, std::string code, std::string message) {
         m_findings.push_back({severity, std::string(subject), std::move(code), std::move(message)});
+    }
+
+    // The value as the reader's profile call gives it: unquoted, cut to 99.
+    std::string readValue(std::string_view section, std::string_view key) {
+        char buffer[kValueBufferSize];
+        const int length = m_profile.GetPrivateProfileStringA(
+            std::string(section).c_str(), std::string(key).c_str(), "", buffer,
+            static_cast<int>(kValueBufferSize), m_file.c_str());
+        return std::string(buffer, static_cast<std::size_t>(length));
     }
 
     void indexSections() {
@@ -85,19 +124,36 @@ private:
         }
     }
 
+    struct IndexEntry {
+        std::string_view held;  // the whole value, unquoted
+        std::string name;       // as the reader reads it
+    };
+
     void checkIndex() {
         const auto index = m_document.findSection(kModuleIndexSection);
         if (!index) return;
-        std::map<long, std::string_view> entries;  // first entry of each number
+        std::map<int, IndexEntry> entries;  // the entries the reader can ask for
+        std::unordered_set<std::string> seenKeys;
         const auto indexEntries = m_document.entries(*index);
         for (const auto& entry : indexEntries.entries) {
-            if (const long number = indexNumber(entry.key)) {
-                entries.emplace(number, unquotedProfileValue(entry.value));
+            const std::string_view held = unquotedProfileValue(entry.value);
+            const bool firstOfKey = seenKeys.insert(lowerAscii(entry.key)).second;
+            const int number = indexNumber(entry.key);
+            if (number && firstOfKey) {
+                entries.emplace(number,
+                                IndexEntry{held, readIndexEntry(m_profile, m_file, number)});
+                continue;
             }
+            if (held.empty()) continue;
+            m_mentioned.insert(lowerAscii(held));
+            add(Severity::Warning, held, "unread-index-entry",
+                "index key \"" + std::string(entry.key) + "\" is never read" +
+                    (number ? ": the key appears again, and only its first entry is read"
+                            : ": the reader asks for the keys 1, 2, 3, ... only"));
         }
         // The reader stops at the first missing or empty entry.
-        long stop = 1;
-        while (entries.count(stop) && !entries[stop].empty()) ++stop;
+        int stop = 1;
+        while (entries.count(stop) && !entries[stop].name.empty()) ++stop;
         const auto later = entries.upper_bound(stop);
         if (later != entries.end()) {
             const auto unread = std::distance(later, entries.end());
@@ -109,31 +165,40 @@ private:
                                std::to_string(later->first) + ") are") +
                     " never listed");
         }
-        std::unordered_map<std::string, long> listed;
-        for (const auto& [number, value] : entries) {
-            if (value.empty()) continue;
-            m_listed.insert(lowerAscii(value));
-            if (value.size() > kLongestReadValue) {
-                add(Severity::Warning, value.substr(0, kLongestReadValue), "long-value",
+        std::unordered_map<std::string, int> listed;
+        listed.reserve(entries.size());
+        m_listed.reserve(entries.size());
+        for (const auto& [number, entry] : entries) {
+            const std::string& name = entry.name;
+            if (name.empty()) continue;
+            (number < stop ? m_listed : m_mentioned).insert(lowerAscii(name));
+            const bool hasSection = m_document.findSection(name).has_value();
+            const bool cut = name.size() < entry.held.size();
+            if (cut) {
+                // The section of the whole name is this entry's, though never read.
+                m_mentioned.insert(lowerAscii(entry.held));
+                add(Severity::Warning, name, "long-value",
                     "index entry " + std::to_string(number) + " is longer than " +
-                        std::to_string(kLongestReadValue) + " characters and is cut when read");
+                        std::to_string(kLongestReadValue) + " characters and is read as " + name +
+                        (hasSection ? "" : ", which has no section, so the card shows no values"));
             }
-            const auto [first, inserted] = listed.emplace(lowerAscii(value), number);
+            const auto [first, inserted] = listed.emplace(lowerAscii(name), number);
             if (!inserted) {
-                add(Severity::Error, value, "listed-twice",
+                add(Severity::Error, name, "listed-twice",
                     "listed twice in the index (entries " + std::to_string(first->second) +
                         " and " + std::to_string(number) + ")");
-            } else if (!m_document.findSection(value)) {
-                add(Severity::Error, value, "no-section",
+            } else if (!hasSection && !cut) {
+                add(Severity::Warning, name, "no-section",
                     "listed in the index (entry " + std::to_string(number) +
-                        ") but has no section");
+                        ") but has no section, so the card shows no values");
             }
         }
     }
 
     void checkSection(std::size_t index) {
         const std::string_view section = m_document.sectionName(index);
-        if (!m_listed.count(lowerAscii(section))) {
+        const std::string name = lowerAscii(section);
+        if (!m_listed.count(name) && !m_mentioned.count(name)) {
             add(Severity::Warning, section, "unlisted-section",
                 "no index entry lists this section");
         }
@@ -141,80 +206,111 @@ private:
         const auto sectionEntries = m_document.entries(index);
         for (const auto& entry : sectionEntries.entries) {
             if (!seenKeys.insert(lowerAscii(entry.key)).second) continue;
-            checkEntry(section, entry.key, unquotedProfileValue(entry.value));
+            checkEntry(section, entry);
         }
     }
 
-    void checkEntry(std::string_view section, std::string_view key, std::string_view value) {
+    void checkEntry(std::string_view section, const ProfileDocument::Entry& entry) {
+        const std::string_view key = entry.key;
         const CardField* field = findCardField(lowerAscii(key));
         if (!field) {
             add(Severity::Warning, section, "unknown-key",
                 "unknown key \"" + std::string(key) + "\" is never read");
             return;
         }
+        // The reader names sections and keys by C strings: it never reaches these.
+        if (holdsNul(section) || holdsNul(key)) return;
+        const std::string_view held = unquotedProfileValue(entry.value);
+        if (field->kind == FieldKind::Integer) {
+            checkInteger(section, *field, held);
+            return;
+        }
+        const std::string value = readValue(section, key);
         if (value.empty()) return;
-        const std::string what = std::string(field->profileKey) + " = " + std::string(value);
-        if (value.size() > kLongestReadValue) {
+        const std::string what = std::string(field->profileKey) + " = " + value;
+        if (value.size() < held.size()) {
             add(Severity::Warning, section, "long-value",
                 std::string(field->profileKey) + " is longer than " +
                     std::to_string(kLongestReadValue) + " characters and is cut when read");
         }
-        switch (field->kind) {
-            case FieldKind::Number:
-                if (!isWholeNumber(value)) {
-                    add(Severity::Error, section, "not-a-number",
-                        what + " is not a number (read as " + shortestText(parseDouble(value)) +
-                            ")");
-                } else if (!std::isfinite(parseDouble(value))) {
-                    add(Severity::Error, section, "out-of-range",
-                        what + " is beyond the range of a number (read as infinity)");
-                }
-                break;
-            case FieldKind::Integer:
-                if (!isWholeInteger(value)) {
-                    add(Severity::Error, section, "not-a-number", what + " is not a whole number");
-                } else if (value[0] == '-' ||
-                           value.find_first_not_of("+0") == std::string_view::npos) {
-                    add(Severity::Warning, section, "ignored-value",
-                        what + " is ignored: only values from 1 up are read");
-                }
-                break;
-            case FieldKind::Text:
-                if (field->text == &CCardRecord::sameAs) checkSameAs(section, value);
-                break;
+        if (field->kind == FieldKind::Number) {
+            if (isNonFiniteSpelling(value)) {
+                add(Severity::Warning, section, "non-finite-value",
+                    what + " is read as 0: the reader takes no infinity or NaN");
+            } else if (!isWholeNumber(value)) {
+                add(Severity::Error, section, "not-a-number",
+                    what + " is not a number (read as " + shortestText(parseDouble(value)) + ")");
+            } else if (!std::isfinite(parseDouble(value))) {
+                add(Severity::Error, section, "out-of-range",
+                    what + " is beyond the range of a number (read as infinity)");
+            }
+        } else if (field->text == &CCardRecord::sameAs) {
+            checkSameAs(section, value);
         }
     }
 
-    void checkSameAs(std::string_view section, std::string_view sameAs) {
+    void checkInteger(std::string_view section, const CardField& field, std::string_view held) {
+        if (held.empty()) return;
+        const std::string what = std::string(field.profileKey) + " = " + std::string(held);
+        if (!isWholeInteger(held)) {
+            add(Severity::Error, section, "not-a-number", what + " is not a whole number");
+            return;
+        }
+        const int read = m_profile.GetPrivateProfileIntA(
+            std::string(section).c_str(), field.profileKey.data(), -1, m_file.c_str());
+        const std::string meant = integerMeant(held);
+        const std::string ignored = read > 0 ? "" : ", which is ignored";
+        if (meant != formatInt(read)) {
+            add(Severity::Error, section, "out-of-range",
+                what +
+                    (isBeyondInt(meant) ? " is beyond the range of a whole number"
+                                        : " is not read in full") +
+                    " (read as " + formatInt(read) + ignored + ")");
+        } else if (read <= 0) {
+            add(Severity::Warning, section, "ignored-value",
+                what + " is ignored: only values from 1 up are read");
+        }
+    }
+
+    void checkSameAs(std::string_view section, const std::string& sameAs) {
         if (equalsIgnoreCase(sameAs, section)) {
             add(Severity::Warning, section, "same-as-self", "same_as names the card itself");
             return;
         }
         if (!m_document.findSection(sameAs)) {
+            // A listed card without a section reads as an empty card; it says so itself.
+            if (m_listed.count(lowerAscii(sameAs))) return;
             add(Severity::Error, section, "same-as-missing",
-                "same_as " + std::string(sameAs) + " names no section");
+                "same_as " + sameAs + " names no section");
             return;
         }
-        const auto next = m_document.findValue(sameAs, "same_as");
-        if (next && !next->empty()) {
-            add(Severity::Warning, section, "same-as-chain",
-                "same_as chain " + std::string(section) + " -> " + std::string(sameAs) + " -> " +
-                    std::string(*next) + ": only one step is followed, so the values of " +
-                    std::string(*next) + " are never taken over");
+        // Only a step to a third card is one the reader does not take; a
+        // same-as naming itself or this card leaves nothing unread.
+        const std::string next = readValue(sameAs, "same_as");
+        if (next.empty() || equalsIgnoreCase(next, sameAs) || equalsIgnoreCase(next, section)) {
+            return;
         }
+        add(Severity::Warning, section, "same-as-chain",
+            "same_as chain " + std::string(section) + " -> " + sameAs + " -> " + next +
+                ": only one step is followed, so the values of " + next + " are never taken over");
     }
 
+    ProfileStore& m_profile;
+    const std::string& m_file;
     const ProfileDocument& m_document;
     std::vector<std::size_t> m_cardSections;
-    std::unordered_set<std::string> m_listed;
+    std::unordered_set<std::string> m_listed;     // lowered names the card list holds
+    std::unordered_set<std::string> m_mentioned;  // lowered names index entries hold unread
     std::vector<CheckFinding> m_findings;
 };
 
 }  // namespace
 
 std::vector<CheckFinding> checkCardDatabase(ProfileStore& profile, const std::string& file) {
+    // Every look-up, the reader's calls among them, from one parse.
+    const ProfileStore::Operation operation(profile);
     const auto document = profile.document(file);
-    return Checker(*document).run();
+    return Checker(profile, file, *document).run();
 }
 
 }  // namespace quillmar

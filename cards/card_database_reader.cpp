@@ -69,6 +69,15 @@ void LoadMergedCard(ProfileStore& profile, const std::string& file, const std::s
     LoadCardSection(profile, file, name, record, sources, FieldSource::Own);
 }
 
+std::string readIndexEntry(ProfileStore& profile, const std::string& file, int number) {
+    const std::string key = std::to_string(number);
+    char buffer[kValueBufferSize];
+    const int length =
+        profile.GetPrivateProfileStringA(kModuleIndexSection, key.c_str(), "", buffer,
+                                         static_cast<int>(kValueBufferSize), file.c_str());
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
 void LoadCardIndex(CardListOwner& owner, const std::string& file) {
     owner.m_strDataFile = file;
     ClearCardList(owner.cardList);
@@ -77,15 +86,11 @@ void LoadCardIndex(CardListOwner& owner, const std::string& file) {
     std::vector<CardEntry> names;
     // About one card a section: room for all at once.
     names.reserve(owner.profile.document(file)->sectionCount());
-    char buffer[kValueBufferSize];
     for (;; ++owner.m_nIndex) {
-        const std::string key = std::to_string(owner.m_nIndex);
-        const int length = owner.profile.GetPrivateProfileStringA(
-            kModuleIndexSection, key.c_str(), "", buffer, static_cast<int>(kValueBufferSize),
-            file.c_str());
-        if (length == 0) break;
+        std::string name = readIndexEntry(owner.profile, file, owner.m_nIndex);
+        if (name.empty()) break;
         ResetRecord(owner.m_record);
-        names.push_back(CardEntry{std::string(buffer, static_cast<std::size_t>(length)), nullptr});
+        names.push_back(CardEntry{std::move(name), nullptr});
     }
     owner.cardList.addAll(std::move(names));
     owner.setStatus(cardsLoadedText(owner.cardList));

@@ -1,14 +1,15 @@
 #include "cards/card_database_writer.h"
 
-#include <cmath>
-
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <ctime>
 #include <optional>
 #include <unordered_map>
 
 #include "cards/card_database_reader.h"
 #include "cards/card_fields.h"
+#include "cards/detail_texts.h"
 #include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/numbers.h"
@@ -51,9 +52,134 @@ void writeCardSection(ProfileStore& profile, const std::string& name, const CCar
     }
 }
 
-bool hasBlankEdge(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    return !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
+// The index entries and card sections of the cards with a record.
+void writeCards(ProfileStore& profile, const CardList& list, const char* file) {
+    // Numbered over the cards written: a gap would end the reader's index load.
+    long long number = 0;
+    for (const CardEntry& entry : list) {
+        if (!entry.record) continue;
+        ++number;
+        profile.WritePrivateProfileStringA(kModuleIndexSection, formatInt(number).c_str(),
+                                           entry.name.c_str(), file);
+        writeCardSection(profile, entry.name, *entry.record, file);
+    }
+}
+
+// A number as a person would type it: the shortest text that reads back as
+// the same double ("0.004", "-0.5", "1e+120"), or inf and nan.
+std::string numberText(double value) {
+    if (!std::isfinite(value)) return formatFixed(value, 0, 0);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string fieldValueText(const CardField& field, const CCardRecord& record) {
+    switch (field.kind) {
+        case FieldKind::Text:
+            return "\"" + record.*field.text + "\"";
+        case FieldKind::Number:
+            return numberText(record.*field.number);
+        case FieldKind::Integer:
+            return formatInt(record.*field.integer);
+    }
+    return {};
+}
+
+// What a merged field reads back as: its value, the same-as card it came
+// from, or "unset".
+std::string readBackText(const CardField& field, const CCardRecord& back, FieldSource source) {
+    if (source == FieldSource::None) return "unset";
+    std::string text = fieldValueText(field, back);
+    if (source == FieldSource::SameAs) text += " (from " + back.sameAs + ")";
+    return text;
+}
+
+// The details view's text of a rating, as it would show `value`.
+std::string shownRating(const CardField& field, const CCardRecord& record, double value) {
+    CCardRecord shown = record;
+    shown.*field.number = value;
+    const auto index = static_cast<std::size_t>(&field - kCardFields.data());
+    const DetailTexts texts = formatDetailTexts({}, shown);
+    for (std::size_t i = 0; i < kDetailFieldCount; ++i) {
+        const auto detail = static_cast<DetailField>(i);
+        if (recordFieldOf(detail) == index) return texts[detail];
+    }
+    return {};
+}
+
+// Whether a written rating reads back as something else: another text in the
+// details view, or another kind of value (zero for a value that was not,
+// infinity for a finite one). Rounding the view does not show is no change.
+bool ratingChanged(const CardField& field, double value, const CCardRecord& back) {
+    const double read = back.*field.number;
+    if (read == value) return false;
+    if ((read == 0) != (value == 0) || std::isfinite(read) != std::isfinite(value)) return true;
+    return shownRating(field, back, read) != shownRating(field, back, value);
+}
+
+// How the card's own value of `field` reads back from the database when it
+// does not read back as it is: one problem per cause.
+std::vector<std::string> fieldProblems(const CardField& field, const CCardRecord& own,
+                                       const CCardRecord& back, FieldSource source) {
+    const std::string key(field.profileKey);
+    const std::string readBack = readBackText(field, back, source);
+    const std::optional<std::string> written = databaseValue(field, own);
+    switch (field.kind) {
+        case FieldKind::Text: {
+            const std::string& text = own.*field.text;
+            const bool sameAs = field.text == &CCardRecord::sameAs;
+            // "-" is the table's placeholder for no same-as.
+            if (text.empty() || (sameAs && text == "-")) return {};
+            if (source == FieldSource::Own && back.*field.text == text) return {};
+            if (!written) return {"a one-character same_as is not written"};
+            std::vector<std::string> problems;
+            const std::string_view trimmed = trimProfileBlanks(text);
+            const std::string_view unquoted = unquotedProfileValue(text);
+            if (trimmed.size() != text.size()) {
+                problems.push_back("blanks at either end of " + key + " are dropped on reading");
+            }
+            if (unquoted.size() != trimmed.size()) {
+                problems.push_back("the quotes around " + key + " are dropped on reading");
+            }
+            if (unquoted.size() > kLongestReadValue) {
+                problems.push_back(key + " is cut to " + std::to_string(kLongestReadValue) +
+                                   " characters on reading");
+            }
+            if (problems.empty()) {
+                problems.push_back(key + " " + fieldValueText(field, own) + " reads back as " +
+                                   readBack);
+            } else if (source != FieldSource::Own) {
+                problems.back() += ", so " + key + " reads back as " + readBack;
+            }
+            return problems;
+        }
+        case FieldKind::Number: {
+            const double value = own.*field.number;
+            if (value == -1.0) return {};
+            const std::string given = key + " " + numberText(value);
+            if (!written) return {given + " is not written, so it reads back as " + readBack};
+            if (source == FieldSource::Own && !ratingChanged(field, value, back)) return {};
+            if (written->size() > kLongestReadValue) {
+                return {given + " is written as " + std::to_string(written->size()) +
+                        " characters and cut to " + std::to_string(kLongestReadValue) +
+                        " on reading, so it reads back as " + readBack};
+            }
+            if (std::isfinite(value) && !std::isfinite(toProfileUnits(field, value))) {
+                return {given + " is written as " + *written + ", so it reads back as " + readBack};
+            }
+            return {given + " reads back as " + readBack};
+        }
+        case FieldKind::Integer: {
+            const int value = own.*field.integer;
+            if (value == -1) return {};
+            if (source == FieldSource::Own && back.*field.integer == value) return {};
+            return {key + " " + formatInt(value) +
+                    (written ? " is ignored on reading" : " is not written") +
+                    ", so it reads back as " + readBack};
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -81,15 +207,7 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
     profile.WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
     profile.WritePrivateProfileStringA(kIdentificationSection, "file_format_version", "1.1", file);
 
-    // Numbered over the cards written: a gap would end the reader's index load.
-    long long number = 0;
-    for (const CardEntry& entry : owner.cardList) {
-        if (!entry.record) continue;
-        ++number;
-        profile.WritePrivateProfileStringA(kModuleIndexSection, formatInt(number).c_str(),
-                                           entry.name.c_str(), file);
-        writeCardSection(profile, entry.name, *entry.record, file);
-    }
+    writeCards(profile, owner.cardList, file);
     if (FileResult committed = profile.commit(intermediate); !committed) return committed;
     return ReformatProfileFile(profile, intermediate, target);
 }
@@ -142,56 +260,58 @@ std::string FormatLocalDate() {
 }
 
 std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
+    // The cards as a save writes them, read back by the reader: a database
+    // that lives only in this store, started over and never committed.
+    ProfileStore profile;
+    const std::string file = "card-database-limits.ini";
+    profile.startOver(file);
+    const ProfileStore::Operation operation(profile);
+    writeCards(profile, list, file.c_str());
+    const auto document = profile.document(file);
+
     std::vector<CardWarning> warnings;
-    std::unordered_map<std::string, const std::string*> sections;  // lowered name -> first card
+    // Lowered section name -> the first card written into that section.
+    std::unordered_map<std::string, const std::string*> sections;
+    int number = 0;
+    CCardRecord back;
+    FieldSources sources{};
     for (const CardEntry& entry : list) {
         if (!entry.record) continue;
+        ++number;
         CardWarning warning{entry.name, {}};
         const auto add = [&](const std::string& problem) { warning.add(problem); };
         const std::string& name = entry.name;
-        if (name.empty()) {
+        const std::string listed = readIndexEntry(profile, file, number);
+        if (listed.empty()) {
             add("an empty name ends the index on reading");
-        } else if (hasBlankEdge(name)) {
+        } else if (trimProfileBlanks(name).size() != name.size()) {
             add("blanks at either end of the name are dropped on reading");
+        } else if (unquotedProfileValue(name).size() != name.size()) {
+            add("the quotes around the name are dropped on reading");
         }
-        if (name.size() > kLongestReadValue) {
-            add("the name is cut to 99 characters on reading");
+        if (unquotedProfileValue(name).size() > kLongestReadValue) {
+            add("the name is cut to " + std::to_string(kLongestReadValue) +
+                " characters on reading");
         }
-        const auto [first, added] = sections.emplace(lowerAscii(name), &name);
+        const auto [first, added] = sections.emplace(lowerAscii(trimProfileBlanks(name)), &name);
         if (!added) {
             add("shares its section with card \"" + *first->second +
                 "\" (letter case is ignored), so their values mix");
         }
-        for (const CardField& field : kCardFields) {
-            const std::string key(field.profileKey);
-            switch (field.kind) {
-                case FieldKind::Text: {
-                    const std::string& text = (*entry.record).*field.text;
-                    if (key == "same_as" && text.size() == 1 && text != "-") {
-                        add("a one-character same_as is not written");
-                    }
-                    if (hasBlankEdge(text)) {
-                        add("blanks at either end of " + key + " are dropped on reading");
-                    }
-                    if (text.size() > kLongestReadValue) {
-                        add(key + " is cut to 99 characters on reading");
-                    }
-                    break;
-                }
-                case FieldKind::Number: {
-                    const double value = (*entry.record).*field.number;
-                    if (!isPresent(value) && value != -1.0) {
-                        add(key + " " + formatFixed(value, 0, 2) + " is not written");
-                    } else if (std::isinf(value)) {
-                        add(key + " " + formatFixed(value, 0, 2) + " reads back as 0");
-                    }
-                    break;
-                }
-                case FieldKind::Integer: {
-                    // 0 means "no", which the database says by leaving the key out.
-                    const int value = (*entry.record).*field.integer;
-                    if (value < -1) add(key + " " + formatInt(value) + " is not written");
-                    break;
+        // The section the card's values went to, and the one its listed name finds.
+        const auto ownSection = document->findSection(name);
+        const auto foundSection = listed.empty() ? std::nullopt : document->findSection(listed);
+        if (ownSection && foundSection != ownSection) {
+            if (warning.problem.empty()) {
+                add("the index lists it as \"" + listed + "\", which names another section");
+            }
+            warning.problem += ", so none of its values are read";
+        } else if (!listed.empty()) {
+            LoadMergedCard(profile, file, listed, back, &sources);
+            for (std::size_t i = 0; i < kCardFields.size(); ++i) {
+                for (const std::string& problem :
+                     fieldProblems(kCardFields[i], *entry.record, back, sources[i])) {
+                    add(problem);
                 }
             }
         }

@@ -41,6 +41,7 @@ void showCard(const std::string& cardArgument, const std::string& db, bool json)
     CardListOwner owner;
     LoadCardIndex(owner, file);
     const int position = findCard(owner.cardList, cardArgument);
+    // The details view names the card by its list entry, as the index spells it.
     const std::string card = position >= 0 ? owner.cardList.at(position).name : cardArgument;
     if (position < 0 && !owner.profile.document(file)->findSection(card)) {
         std::cerr << "quillmar-cli: no card " << displayText(card) << " in " << toNativePath(file)

@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/profile_store.h"
+#include "platform/text_encoding.h"
 
 namespace quillmar::cli {
 namespace {
@@ -38,16 +39,16 @@ void runCheck(const CheckOptions& options) {
     if (options.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& finding : findings) {
-            list.push_back({{"subject", finding.subject},
+            list.push_back({{"subject", displayText(finding.subject)},
                             {"severity", severityName(finding.severity)},
                             {"code", finding.code},
-                            {"message", finding.message}});
+                            {"message", displayText(finding.message)}});
         }
         std::cout << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         for (const auto& finding : findings) {
-            std::cout << finding.subject << ": " << severityName(finding.severity) << ": "
-                      << finding.message << '\n';
+            std::cout << displayText(finding.subject) << ": " << severityName(finding.severity)
+                      << ": " << displayText(finding.message) << '\n';
         }
         std::cout << errors << (errors == 1 ? " error, " : " errors, ")
                   << findings.size() - static_cast<std::size_t>(errors)

@@ -14,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 
 namespace quillmar::cli {
 namespace {
@@ -68,11 +69,15 @@ void convert(const std::string& in, const std::string& out) {
         std::cerr << "quillmar-cli: " << in << " holds no cards; " << out << " is not written\n";
         throw CLI::RuntimeError(1);
     }
-    const std::vector<CardWarning> warnings =
-        toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
+    // A list the save refuses gets the save's error alone.
+    std::vector<CardWarning> warnings;
+    if (findUnwritableCard(owner.cardList).empty()) {
+        warnings =
+            toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
+    }
     for (const CardWarning& warning : warnings) {
-        std::cerr << "quillmar-cli: warning: card \"" << warning.card << "\": " << warning.problem
-                  << '\n';
+        std::cerr << "quillmar-cli: warning: card \"" << displayText(warning.card)
+                  << "\": " << displayText(warning.problem) << '\n';
     }
 
     const FileResult result =

@@ -11,12 +11,18 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cards/card_database_reader.h"
+#include "cards/card_fields.h"
 #include "cards/card_table.h"
+#include "cards/detail_texts.h"
 #include "platform/file_io.h"
 #include "platform/profile_store.h"
 
@@ -521,14 +527,305 @@ TEST(CardDatabaseLimits, NamesWhatADatabaseCannotCarry) {
     for (const CardWarning& w : warnings) seen.push_back(w.card + ": " + w.problem);
     const std::vector<std::string> expected = {
         ": an empty name ends the index on reading",
-        "40-1 : blanks at either end of the name are dropped on reading",
-        "40-2: a one-character same_as is not written; max_ac_voltage -0.50 is not written; "
-        "wire_mode -3 is not written; blanks at either end of config are dropped on reading",
+        "40-1 : blanks at either end of the name are dropped on reading; shares its section "
+        "with card \"40-1\" (letter case is ignored), so their values mix",
+        "40-2: a one-character same_as is not written; max_ac_voltage -0.5 is not written, so it "
+        "reads back as unset; wire_mode -3 is not written, so it reads back as unset; blanks at "
+        "either end of config are dropped on reading",
         "40-A: shares its section with card \"40-a\" (letter case is ignored), so their values "
         "mix",
         "4" + std::string(99, 'x') + ": the name is cut to 99 characters on reading",
     };
     EXPECT_EQ(seen, expected);
+}
+
+// The card 40-1 names as its same-as in the cases below.
+std::unique_ptr<CCardRecord> sameAsCard() {
+    auto record = unsetRecord();
+    record->bandwidth = 2500;
+    record->maxDcVoltage = 220;
+    record->changeover = 1;
+    record->wireMode = 4;
+    record->config = "4x8";
+    record->configurable = 3;
+    record->disableCheck = 1;
+    return record;
+}
+
+struct LimitCase {
+    const char* name;
+    std::function<void(CCardRecord&)> set;  // 40-1's values, on an unset record
+    std::string problem;                    // the warning on 40-1; "" for none
+};
+
+// Each value of 40-1 that reads back as something else is named with what it
+// reads back as: the value of its same-as card 40-2, or unset.
+TEST(CardDatabaseLimits, SaysWhatEachValueReadsBackAs) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const LimitCase cases[] = {
+        {"zeros_read_back_as_the_same_as_cards_values",
+         [](CCardRecord& r) {
+             r.sameAs = "40-2";
+             r.changeover = 0;
+             r.wireMode = 0;
+             r.configurable = 0;
+             r.disableCheck = 0;
+         },
+         "changeover 0 is ignored on reading, so it reads back as 1 (from 40-2); wire_mode 0 is "
+         "not written, so it reads back as 4 (from 40-2); configurable 0 is not written, so it "
+         "reads back as 3 (from 40-2); disable_check 0 is not written, so it reads back as 1 "
+         "(from 40-2)"},
+        {"zeros_without_a_same_as_read_back_unset",
+         [](CCardRecord& r) {
+             r.changeover = 0;
+             r.disableCheck = 0;
+         },
+         "changeover 0 is ignored on reading, so it reads back as unset; disable_check 0 is not "
+         "written, so it reads back as unset"},
+        {"negatives_are_not_written",
+         [](CCardRecord& r) {
+             r.sameAs = "40-2";
+             r.maxDcVoltage = -3;
+             r.maxAcVoltage = -0.5;
+             r.changeover = -2;
+             r.wireMode = -1;  // unset: the same-as card's value is meant
+         },
+         "max_ac_voltage -0.5 is not written, so it reads back as unset; max_dc_voltage -3 is not "
+         "written, so it reads back as 220 (from 40-2); changeover -2 is not written, so it reads "
+         "back as 1 (from 40-2)"},
+        {"nan_is_not_written", [nan](CCardRecord& r) { r.bandwidth = nan; },
+         "bandwidth nan is not written, so it reads back as unset"},
+        {"values_written_as_zero",
+         [](CCardRecord& r) {
+             r.maxAcVoltage = 0.004;
+             r.maxCarryAcCurrent = 0.004;
+             r.settlingTime = 0.04;
+         },
+         "max_ac_voltage 0.004 reads back as 0; max_carry_ac_current 0.004 reads back as 0; "
+         "settling_time 0.04 reads back as 0"},
+        {"rounding_the_details_view_does_not_show",
+         [](CCardRecord& r) {
+             r.bandwidth = 1234.56789;
+             r.maxAcVoltage = 12.345;
+             r.maxCarryDcCurrent = 1.234;
+             r.maxSwitchingDcPower = 30.125;
+             r.settlingTime = 0.123;
+             r.characteristicImpedance = 0;
+         },
+         ""},
+        {"rounding_the_details_view_shows",
+         [](CCardRecord& r) {
+             r.bandwidth = 999.99999999;  // 1000.0 MHz becomes 1.0 GHz
+             r.maxAcVoltage = 2.4999;     // 2 becomes 3
+         },
+         "bandwidth 999.99999999 reads back as 1000; max_ac_voltage 2.4999 reads back as 2.5"},
+        {"tiny_and_huge_numbers",
+         [](CCardRecord& r) {
+             r.bandwidth = 1e-9;
+             r.maxCarryDcPower = 1e-300;
+             r.maxDcVoltage = 1e120;
+         },
+         "max_dc_voltage 1e+120 is written as 123 characters and cut to 99 on reading, so it reads "
+         "back as 1e+99; max_carry_dc_power 1e-300 reads back as 0"},
+        {"infinities",
+         [inf](CCardRecord& r) {
+             r.maxAcVoltage = inf;
+             r.bandwidth = 1e303;  // infinite in Hz
+         },
+         "bandwidth 1e+303 is written as inf, so it reads back as 0; max_ac_voltage inf reads "
+         "back as 0"},
+        {"texts",
+         [](CCardRecord& r) {
+             r.sameAs = "40-2";
+             r.config = " \t ";
+         },
+         "blanks at either end of config are dropped on reading, so config reads back as \"4x8\" "
+         "(from 40-2)"},
+        {"quoted_and_long_texts",
+         [](CCardRecord& r) { r.config = "'8x4" + std::string(100, ' ') + "'"; },
+         "the quotes around config are dropped on reading; config is cut to 99 characters on "
+         "reading"},
+        {"one_character_same_as", [](CCardRecord& r) { r.sameAs = "B"; },
+         "a one-character same_as is not written"},
+        {"the_tables_placeholder_for_no_same_as", [](CCardRecord& r) { r.sameAs = "-"; }, ""},
+        {"a_card_that_round_trips",
+         [](CCardRecord& r) {
+             r = *fullRecord();
+             r.configurable = 2;
+             r.sameAs = "40-2";
+         },
+         ""},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardList list;
+        auto record = unsetRecord();
+        c.set(*record);
+        list.add("40-1", std::move(record));
+        list.add("40-2", sameAsCard());
+        std::vector<std::string> seen;
+        for (const CardWarning& w : cardDatabaseLimits(list))
+            seen.push_back(w.card + ": " + w.problem);
+        EXPECT_EQ(seen, c.problem.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"40-1: " + c.problem});
+    }
+}
+
+// Random small card lists with the values a database carries badly.
+class ListGenerator {
+public:
+    explicit ListGenerator(std::uint32_t seed) : m_random(seed) {}
+
+    void fill(CardList& list) {
+        std::vector<std::string> names;
+        const int count = between(1, 6);
+        for (int i = 0; i < count; ++i) names.push_back(name(i));
+        for (const std::string& card : names) {
+            auto record = unsetRecord();
+            const int sameAs = between(0, 3);
+            record->sameAs = sameAs == 0   ? "-"
+                             : sameAs == 1 ? std::string()
+                                           : names[pick(names.size())];
+            for (const CardField& field : kCardFields) {
+                if (field.kind == FieldKind::Number) (*record).*field.number = number();
+                if (field.kind == FieldKind::Integer) (*record).*field.integer = integer();
+            }
+            record->config = config();
+            list.add(card, std::move(record));
+        }
+    }
+
+private:
+    int between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(m_random);
+    }
+    std::size_t pick(std::size_t size) {
+        return static_cast<std::size_t>(between(0, static_cast<int>(size) - 1));
+    }
+
+    // Unique: the number of the card follows the first character.
+    std::string name(int number) {
+        static const char* const kTails[] = {"", "-a", "\t", "'x'", "=b"};
+        std::string text = std::string(1, static_cast<char>('4' + between(0, 2))) +
+                           std::to_string(number) + kTails[pick(std::size(kTails))];
+        if (between(0, 9) == 0) text += std::string(between(95, 120), 'n');
+        return text;
+    }
+
+    double number() {
+        const double kNumbers[] = {-1,
+                                   0,
+                                   -0.0,
+                                   -0.5,
+                                   -3,
+                                   0.004,
+                                   1e-9,
+                                   1e-300,
+                                   2.4999,
+                                   1e12,
+                                   1e120,
+                                   1e303,
+                                   0.5,
+                                   50,
+                                   12.345,
+                                   999.99999999,
+                                   std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN()};
+        if (between(0, 2) == 0) return between(0, 100000) / 1000.0;
+        return kNumbers[pick(std::size(kNumbers))];
+    }
+
+    int integer() {
+        const int kIntegers[] = {-1, -1, 0, 1, 2, 4, -5, 2147483647, -2147483647 - 1};
+        return kIntegers[pick(std::size(kIntegers))];
+    }
+
+    std::string config() {
+        const std::string kConfigs[] = {"",    "4x8", " padded", "\"q\"",
+                                        "'q'", "\t ", "a=b",     std::string(120, 'c')};
+        return kConfigs[pick(std::size(kConfigs))];
+    }
+
+    std::mt19937 m_random;
+};
+
+// Whether a value of 40-1 read back from the file is the value it was given:
+// the same text or number, or for a rating one the details view shows alike
+// and that is zero only where the given one was.
+bool readsBackAsGiven(const CardField& field, const CCardRecord& given, const CCardRecord& back,
+                      FieldSource source) {
+    if (source != FieldSource::Own) return false;
+    switch (field.kind) {
+        case FieldKind::Text:
+            return given.*field.text == back.*field.text;
+        case FieldKind::Integer:
+            return given.*field.integer == back.*field.integer;
+        case FieldKind::Number: {
+            const double value = given.*field.number, read = back.*field.number;
+            CCardRecord shown = back;
+            shown.*field.number = value;
+            const auto givenTexts = formatDetailTexts("", shown);
+            const auto backTexts = formatDetailTexts("", back);
+            for (std::size_t i = 0; i < givenTexts.fields.size(); ++i) {
+                if (givenTexts.fields[i] != backTexts.fields[i]) return false;
+            }
+            return (value == 0) == (read == 0);
+        }
+    }
+    return false;
+}
+
+bool isGiven(const CardField& field, const CCardRecord& record) {
+    switch (field.kind) {
+        case FieldKind::Text:
+            return !(record.*field.text).empty() && record.*field.text != "-";
+        case FieldKind::Number:
+            return record.*field.number != -1.0;
+        case FieldKind::Integer:
+            return record.*field.integer != -1;
+    }
+    return false;
+}
+
+// Every value the warnings do not name reads back from the written file as it
+// was given: the warnings leave nothing out.
+TEST_F(DatabaseWriterTest, EveryValueNotWarnedAboutReadsBack) {
+    ListGenerator generator(7);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CardListOwner owner;
+        generator.fill(owner.cardList);
+        std::map<std::string, std::string> problems;
+        for (const CardWarning& w : cardDatabaseLimits(owner.cardList))
+            problems[w.card] = w.problem;
+        ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+
+        ProfileStore profile;
+        int number = 0;
+        for (const CardEntry& entry : owner.cardList) {
+            ++number;
+            const std::string& problem = problems[entry.name];
+            SCOPED_TRACE(entry.name + ": " + problem);
+            // Whatever happens to its values then is said once for the card.
+            if (problem.find("none of its values") != std::string::npos ||
+                problem.find("shares its section") != std::string::npos) {
+                continue;
+            }
+            CCardRecord back;
+            FieldSources sources{};
+            LoadMergedCard(profile, path("cards.ini"),
+                           readIndexEntry(profile, path("cards.ini"), number), back, &sources);
+            for (std::size_t i = 0; i < kCardFields.size(); ++i) {
+                const CardField& field = kCardFields[i];
+                if (!isGiven(field, *entry.record)) continue;
+                const bool named =
+                    problem.find(std::string(field.profileKey) + " ") != std::string::npos;
+                EXPECT_EQ(named, !readsBackAsGiven(field, *entry.record, back, sources[i]))
+                    << field.profileKey;
+            }
+        }
+    }
 }
 
 }  // namespace

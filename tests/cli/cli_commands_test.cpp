@@ -311,6 +311,41 @@ TEST(CliText, CodePage1252DatabasesPrintAsUtf8) {
     EXPECT_EQ(channels.out, "Err bffa4002\ntamrix: unknown model Z\xC3\xBCrich-1\n");
 }
 
+// The details view's card number is the list entry's text, whatever letter
+// case the user typed; a card that is not listed keeps the typed name.
+TEST(CliShow, NamesTheCardAsTheIndexSpellsIt) {
+    TempDir dir;
+    const std::string db =
+        dir.write("cards.ini",
+                  "[MODULE_INDEX]\r\n1 = 52-611-002-LF\r\n[52-611-002-LF]\r\nwire_mode = 2\r\n"
+                  "[40-Unlisted]\r\nwire_mode = 3\r\n");
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* wireMode;
+    } cases[] = {
+        {"52-611-002-lf", "52-611-002-LF", "2"},
+        {"52-611-002-LF", "52-611-002-LF", "2"},
+        {"40-UNLISTED", "40-UNLISTED", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const RunResult plain = runCli({"show", c.typed, "--db", db});
+        EXPECT_EQ(plain.exitCode, 0) << ::testing::PrintToString(plain);
+        const Lines lines = RunResult::lines(plain.out);
+        ASSERT_EQ(lines.size(), 20u) << plain.out;
+        EXPECT_EQ(lines[0], std::string("Card Number\t") + c.shown);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("Wiremode\t") + c.wireMode),
+                  lines.end())
+            << plain.out;
+
+        const RunResult json = runCli({"show", c.typed, "--db", db, "--json"});
+        EXPECT_EQ(json.exitCode, 0) << ::testing::PrintToString(json);
+        ASSERT_TRUE(Json::accept(json.out)) << json.out;
+        EXPECT_EQ(Json::parse(json.out).at("card"), c.shown);
+    }
+}
+
 // --- usage ------------------------------------------------------------------
 
 TEST(CliUsage, BadUsageExits2AndHelpExits0) {
@@ -470,7 +505,7 @@ TEST(CliConvert, WarnsAboutWhatTheTargetCannotCarry) {
          "out.ini",
          {"quillmar-cli: warning: card \"40-2\": a one-character same_as is not written",
           "quillmar-cli: warning: card \"4" + std::string(119, 'n') +
-              "\": the name is cut to 99 characters on reading",
+              "\": the name is cut to 99 characters on reading, so none of its values are read",
           "2 cards written"}},
         // 1e999 is written as "inf", which both readers take as 0.
         {"table_reads_infinity_back_as_zero",
@@ -492,6 +527,35 @@ TEST(CliConvert, WarnsAboutWhatTheTargetCannotCarry) {
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
         EXPECT_EQ(RunResult::lines(result.err), c.err);
         EXPECT_TRUE(fs::is_regular_file(dir.file(c.out)));
+    }
+}
+
+// A 0 the database cannot carry reads back as the same-as card's value: the
+// warning names each such field with what show then shows.
+TEST(CliConvert, WarningsNameWhatShowThenShows) {
+    TempDir dir;
+    const std::string in =
+        dir.write("cards.csv",
+                  "40-1,40-2,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,0,0,',0,0\r\n"
+                  "40-2,-,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,1,4,',3,1\r\n");
+    const RunResult convert = runCli({"convert", in, dir.file("cards.ini")});
+    EXPECT_EQ(convert.exitCode, 0) << ::testing::PrintToString(convert);
+    EXPECT_EQ(RunResult::lines(convert.err),
+              (Lines{"quillmar-cli: warning: card \"40-1\": changeover 0 is ignored on reading, so "
+                     "it reads back as 1 (from 40-2); wire_mode 0 is not written, so it reads "
+                     "back as 4 (from 40-2); configurable 0 is not written, so it reads back as 3 "
+                     "(from 40-2); disable_check 0 is not written, so it reads back as 1 (from "
+                     "40-2)",
+                     "2 cards written"}));
+
+    const RunResult show = runCli({"show", "40-1", "--db", dir.file("cards.ini")});
+    EXPECT_EQ(show.exitCode, 0) << ::testing::PrintToString(show);
+    const Lines lines = RunResult::lines(show.out);
+    for (const std::string line :
+         {"Changeover\tYES", "Wiremode\t4", "Configurable\tType 3", "Override Check\tYES"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << "no line \"" << line << "\" in\n"
+            << show.out;
     }
 }
 
@@ -551,10 +615,10 @@ TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
     EXPECT_EQ(plain.err, "");
     const Lines lines = RunResult::lines(plain.out);
     ASSERT_EQ(lines.size(), 4u) << plain.out;
-    EXPECT_EQ(lines[0].rfind("65-210-001: error: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("65-210-001: warning: ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("41-120-105: error: ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("60-550-022: warning: ", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3], "2 errors, 1 warning in " + kSampleDatabase);
+    EXPECT_EQ(lines[3], "1 error, 2 warnings in " + kSampleDatabase);
 
     const RunResult json = runCli({"check", "--db", kSampleDatabase, "--json"});
     EXPECT_EQ(json.exitCode, 1) << ::testing::PrintToString(json);
@@ -566,7 +630,7 @@ TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
                         finding.at("code").get<std::string>());
         EXPECT_FALSE(finding.at("message").get<std::string>().empty());
     }
-    EXPECT_EQ(found, (Lines{"65-210-001 error no-section", "41-120-105 error same-as-missing",
+    EXPECT_EQ(found, (Lines{"65-210-001 warning no-section", "41-120-105 error same-as-missing",
                             "60-550-022 warning same-as-chain"}));
 }
 
@@ -587,9 +651,15 @@ TEST(CliCheck, ExitStatusFollowsTheErrors) {
              "0 errors, 1 warning in ",
              R"([{"subject": "40-1", "severity": "warning", "code": "unknown-key",
                  "message": "unknown key \"bandwith\" is never read"}])"},
-            {"an_error", "[MODULE_INDEX]\r\n1 = 40-1\r\n", 1, "1 error, 0 warnings in ",
-             R"([{"subject": "40-1", "severity": "error", "code": "no-section",
-                 "message": "listed in the index (entry 1) but has no section"}])"},
+            // A listed card without a section reads as an empty card.
+            {"listed_without_section", "[MODULE_INDEX]\r\n1 = 40-1\r\n", 0,
+             "0 errors, 1 warning in ",
+             R"([{"subject": "40-1", "severity": "warning", "code": "no-section",
+                 "message": "listed in the index (entry 1) but has no section, so the card shows no values"}])"},
+            {"an_error", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nsame_as = 40-9\r\n", 1,
+             "1 error, 0 warnings in ",
+             R"([{"subject": "40-1", "severity": "error", "code": "same-as-missing",
+                 "message": "same_as 40-9 names no section"}])"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);

@@ -135,23 +135,24 @@ inline std::vector<BadDatabase> badDatabases() {
           // 99999999999 wraps modulo 2^32, as the platform's integer reading does.
           {"40-4", "Override Check", "1215752191"}},
          std::vector<std::string>{
-             "40-1 E out-of-range",   // bandwidth 1e999
-             "40-1 E out-of-range",   // max_ac_voltage 1e999
-             "40-1 E out-of-range",   // settling_time 1e999
-             "40-1 E not-a-number",   // wire_mode 1e999
-             "40-2 W ignored-value",  // wire_mode -0
-             "40-3 E not-a-number",   // bandwidth nan
-             "40-3 E not-a-number",   // characteristic_impedance nan
-             "40-3 E not-a-number",   // configurable nan
-             "40-4 E not-a-number",   // bandwidth 0x10
-             "40-4 E not-a-number",   // max_carry_ac_current 0x10
-             "40-4 E not-a-number",   // changeover 0x10
+             "40-1 E out-of-range",      // bandwidth 1e999
+             "40-1 E out-of-range",      // max_ac_voltage 1e999
+             "40-1 E out-of-range",      // settling_time 1e999
+             "40-1 E not-a-number",      // wire_mode 1e999
+             "40-2 W ignored-value",     // wire_mode -0
+             "40-3 W non-finite-value",  // bandwidth nan
+             "40-3 W non-finite-value",  // characteristic_impedance nan
+             "40-3 E not-a-number",      // configurable nan
+             "40-4 E not-a-number",      // bandwidth 0x10
+             "40-4 E not-a-number",      // max_carry_ac_current 0x10
+             "40-4 E not-a-number",      // changeover 0x10
+             "40-4 E out-of-range",      // disable_check 99999999999 wraps
          }},
         {"index_key_with_leading_zero",
          [] { return fixture("bad_index_leading_zero.ini"); },
          {},
          {},
-         std::vector<std::string>{"40-1 W unlisted-section"}},
+         std::vector<std::string>{"40-1 W unread-index-entry"}},
     };
 }
 

@@ -18,9 +18,12 @@ struct CheckFinding {
     std::string message;  // one line for people
 };
 
-// Checks `file` (Windows or native form) from one parse in `profile`. A
-// missing file yields no findings. Findings come index first, then section by
-// section in file order.
+// Checks `file` (Windows or native form) from one parse in `profile`, taking
+// index entries, values and same-as names through the reader's own calls, as
+// the program takes them. A missing file yields no findings. Findings come
+// index first, then section by section in file order. A database that
+// SaveCardDatabase writes from cards with unique names (letter case ignored)
+// and same-as names among them yields no errors.
 std::vector<CheckFinding> checkCardDatabase(ProfileStore& profile, const std::string& file);
 
 }  // namespace quillmar

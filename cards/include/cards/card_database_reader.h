@@ -31,6 +31,10 @@ void LoadCardSection(ProfileStore& profile, const std::string& file, const std::
 void LoadMergedCard(ProfileStore& profile, const std::string& file, const std::string& name,
                     CCardRecord& record, FieldSources* sources = nullptr);
 
+// The card name index entry `number` of `file` gives, as LoadCardIndex reads
+// it (unquoted, cut to 99 characters); empty when the entry is missing or empty.
+std::string readIndexEntry(ProfileStore& profile, const std::string& file, int number);
+
 // Makes `file` the owner's data file and fills its card list from the entries
 // "1", "2", ... of MODULE_INDEX up to the first missing or empty one (read
 // through the owner's profile store, one look at the file), then writes

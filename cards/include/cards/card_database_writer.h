@@ -52,11 +52,20 @@ FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
 std::string FormatLocalDate();
 
 // Per card with a record, what a database written by SaveCardDatabase and read
-// back by the database reader loses: names that the index cannot hold (empty,
-// blank at either end, longer than 99 characters) or that share a section with
-// an earlier card (letter case ignored); same-as and configuration texts that
-// read back differently (a one-character same-as is never written; blanks at
-// either end are dropped; more than 99 characters are cut).
+// back by the database reader loses, found by writing the list into a store in
+// memory and reading every card back merged, as the details view reads it:
+//  - names that the index cannot hold (empty, blanks at either end, quoted,
+//    longer than 99 characters) or that share a section with an earlier card
+//    (letter case ignored);
+//  - each value of the card's own that reads back otherwise, named with what
+//    it reads back as (the value, the same-as card's value, or unset): values
+//    not written (a one-character same-as, negative and NaN ratings, integers
+//    below 0 and, except changeover, 0), integers the reader ignores (0),
+//    texts trimmed, unquoted or cut to 99 characters, and ratings whose
+//    written text reads back as another kind of value (0 for a value that was
+//    not, 0 for infinity, a number cut to 99 characters) or shows otherwise
+//    in the details view. Rounding the details view does not show is no loss.
+// Nothing is written to disk.
 std::vector<CardWarning> cardDatabaseLimits(const CardList& list);
 
 }  // namespace quillmar
