@@ -155,40 +155,9 @@ std::uint64_t filesWrittenSoFar() {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = describe("read", path, errno);
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (error) *error = "cannot read " + path + ": not a regular file";
-        ::close(fd);
-        return std::nullopt;
-    }
-    // Read the size the file said into place, then whatever it has grown by since.
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    char chunk[65536];
-    for (;;) {
-        const bool inPlace = filled < bytes.size();
-        char* target = inPlace ? bytes.data() + filled : chunk;
-        const std::size_t room = inPlace ? bytes.size() - filled : sizeof chunk;
-        const ssize_t got = ::read(fd, target, room);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = describe("read", path, errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        if (!inPlace) bytes.append(chunk, static_cast<std::size_t>(got));
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    bytes.resize(filled);
-    return bytes;
+    auto bytes = readFileBytes(path, error);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->view());
 }
 
 FileResult writeFileAtomic(const std::string& path, std::string_view bytes) {
