@@ -34,14 +34,7 @@ if [ "$found" -eq 0 ] || [ "$changed" -ne "$expected" ]; then
     exit 1
 fi
 
-now() { date +%s.%N; }
-# Seconds taken by the command, its output discarded.
-took() {
-    t0=$(now)
-    "$@" >/dev/null 2>&1 || true
-    t1=$(now)
-    echo "$t0 $t1" | awk '{ printf "%.4f\n", $2 - $1 }'
-}
+. "$(dirname "$0")/timing.sh"
 i=0
 while [ "$i" -lt "$runs" ]; do
     took "$cli" list --db "$a" >>"$dir/list_a"
@@ -50,7 +43,6 @@ while [ "$i" -lt "$runs" ]; do
     took "$cli" diff "$a" "$b" >>"$dir/diff"
     i=$((i + 1))
 done
-median() { sort -n "$1" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 paste "$dir/list_a" "$dir/list_b" | awk '{ printf "%.4f\n", $1 + $2 }' >"$dir/list_ab"
 
 echo "$cards cards, median of $runs runs; find: $* ($found cards); diff: $changed changes"

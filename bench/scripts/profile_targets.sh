@@ -27,14 +27,7 @@ csv=$dir/cards.csv
     --benchmark_min_time=1 --benchmark_format=csv 2>/dev/null >"$dir/bench.csv"
 figure() { awk -F, -v name="\"$1\"" '$1 == name { print $3 }' "$dir/bench.csv"; }
 
-now() { date +%s.%N; }
-# Seconds the command takes, its output discarded.
-took() {
-    t0=$(now)
-    "$@" >/dev/null 2>&1 || true
-    t1=$(now)
-    echo "$t0 $t1" | awk '{ printf "%.4f\n", $2 - $1 }'
-}
+. "$(dirname "$0")/timing.sh"
 # Runs interleaved, so a busy machine slows all commands alike.
 i=0
 while [ "$i" -lt "$runs" ]; do
@@ -44,7 +37,6 @@ while [ "$i" -lt "$runs" ]; do
     took "$bin/quillmar-cli" convert "$csv" "$dir/out.ini" >>"$dir/to_ini"
     i=$((i + 1))
 done
-median() { sort -n "$1" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 rss=$(/usr/bin/time -f %M "$bin/quillmar-cli" list --db "$ini" 2>&1 >/dev/null | tail -1)
 size=$(stat -c %s "$ini")
 
