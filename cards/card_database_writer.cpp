@@ -118,21 +118,43 @@ bool ratingChanged(const CardField& field, double value, const CCardRecord& back
     return shownRating(field, back, read) != shownRating(field, back, value);
 }
 
+// Whether the card gives no value of its own for `field` or its value reads
+// back as given: the usual case.
+bool readsBackAsGiven(const CardField& field, const CCardRecord& own, const CCardRecord& back,
+                      FieldSource source) {
+    const bool readsOwn = source == FieldSource::Own;
+    switch (field.kind) {
+        case FieldKind::Text: {
+            const std::string& text = own.*field.text;
+            // "-" is the table's placeholder for no same-as.
+            const bool noSameAs = field.text == &CCardRecord::sameAs && text == "-";
+            return text.empty() || noSameAs || (readsOwn && back.*field.text == text);
+        }
+        case FieldKind::Number: {
+            const double value = own.*field.number;
+            return value == -1.0 ||
+                   (readsOwn && isPresent(value) && !ratingChanged(field, value, back));
+        }
+        case FieldKind::Integer: {
+            const int value = own.*field.integer;
+            return value == -1 || (readsOwn && back.*field.integer == value);
+        }
+    }
+    return true;
+}
+
 // How the card's own value of `field` reads back from the database when it
 // does not read back as it is: one problem per cause.
 std::vector<std::string> fieldProblems(const CardField& field, const CCardRecord& own,
                                        const CCardRecord& back, FieldSource source) {
+    if (readsBackAsGiven(field, own, back, source)) return {};
     const std::string key(field.profileKey);
-    const std::string readBack = readBackText(field, back, source);
     const std::optional<std::string> written = databaseValue(field, own);
+    const std::string readBack = readBackText(field, back, source);
     switch (field.kind) {
         case FieldKind::Text: {
-            const std::string& text = own.*field.text;
-            const bool sameAs = field.text == &CCardRecord::sameAs;
-            // "-" is the table's placeholder for no same-as.
-            if (text.empty() || (sameAs && text == "-")) return {};
-            if (source == FieldSource::Own && back.*field.text == text) return {};
             if (!written) return {"a one-character same_as is not written"};
+            const std::string& text = own.*field.text;
             std::vector<std::string> problems;
             const std::string_view trimmed = trimProfileBlanks(text);
             const std::string_view unquoted = unquotedProfileValue(text);
@@ -156,10 +178,8 @@ std::vector<std::string> fieldProblems(const CardField& field, const CCardRecord
         }
         case FieldKind::Number: {
             const double value = own.*field.number;
-            if (value == -1.0) return {};
             const std::string given = key + " " + numberText(value);
             if (!written) return {given + " is not written, so it reads back as " + readBack};
-            if (source == FieldSource::Own && !ratingChanged(field, value, back)) return {};
             if (written->size() > kLongestReadValue) {
                 return {given + " is written as " + std::to_string(written->size()) +
                         " characters and cut to " + std::to_string(kLongestReadValue) +
@@ -170,14 +190,10 @@ std::vector<std::string> fieldProblems(const CardField& field, const CCardRecord
             }
             return {given + " reads back as " + readBack};
         }
-        case FieldKind::Integer: {
-            const int value = own.*field.integer;
-            if (value == -1) return {};
-            if (source == FieldSource::Own && back.*field.integer == value) return {};
-            return {key + " " + formatInt(value) +
+        case FieldKind::Integer:
+            return {key + " " + formatInt(own.*field.integer) +
                     (written ? " is ignored on reading" : " is not written") +
                     ", so it reads back as " + readBack};
-        }
     }
     return {};
 }
@@ -259,14 +275,9 @@ std::string FormatLocalDate() {
     return std::string(buffer, length);
 }
 
-std::vector<CardWarning> cardDatabaseLimits(const CardList& list) {
-    // The cards as a save writes them, read back by the reader: a database
-    // that lives only in this store, started over and never committed.
-    ProfileStore profile;
-    const std::string file = "card-database-limits.ini";
-    profile.startOver(file);
+std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::string& file,
+                                            const CardList& list) {
     const ProfileStore::Operation operation(profile);
-    writeCards(profile, list, file.c_str());
     const auto document = profile.document(file);
 
     std::vector<CardWarning> warnings;

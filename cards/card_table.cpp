@@ -156,16 +156,21 @@ FileResult SaveCardTable(CardList& list, const std::string& path) {
     if (std::string problem = findUnwritableCard(list); !problem.empty()) {
         return FileResult::failure("cannot write " + path + ": " + problem);
     }
-    std::string bytes(kCardTableHeader);
-    bytes += "\r\n";
+    // A block of its own, sized for rows of the usual length: growing a
+    // string of many megabytes would copy it over and over.
+    FileBytes bytes(kCardTableHeader.size() + 2 + list.size() * 128);
+    bytes.append(kCardTableHeader);
+    bytes.append("\r\n");
+    std::string row;
     for (const CardEntry& entry : list) {
         if (!entry.record) continue;
         // An empty field would vanish on reading and shift every later one.
         if (entry.record->sameAs.empty()) entry.record->sameAs = "-";
-        bytes += formatCardTableRow(entry.name, *entry.record);
-        bytes += "\r\n";
+        row = formatCardTableRow(entry.name, *entry.record);
+        row += "\r\n";
+        bytes.append(row);
     }
-    return writeFileAtomic(toNativePath(path), bytes);
+    return writeFileAtomic(toNativePath(path), bytes.view());
 }
 
 void LoadCardTable(CardListOwner& owner, const std::string& path) {

@@ -25,8 +25,7 @@ const char* severityName(CheckFinding::Severity severity) {
 
 void runCheck(const CheckOptions& options) {
     const std::string file = databaseOrDefault(options.db);
-    std::string error;
-    if (!readWholeFile(toNativePath(file), &error)) {
+    if (const std::string error = unreadableFileReason(toNativePath(file)); !error.empty()) {
         std::cerr << "quillmar-cli: " << error << '\n';
         throw CLI::RuntimeError(1);
     }

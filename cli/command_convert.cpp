@@ -50,9 +50,8 @@ void loadDatabase(CardListOwner& owner, const std::string& file) {
 
 void convert(const std::string& in, const std::string& out) {
     // The loaders read a missing file as empty; converting one is a mistake.
-    std::string readError;
-    if (!readWholeFile(toNativePath(in), &readError)) {
-        std::cerr << "quillmar-cli: " << readError << '\n';
+    if (const std::string error = unreadableFileReason(toNativePath(in)); !error.empty()) {
+        std::cerr << "quillmar-cli: " << error << '\n';
         throw CLI::RuntimeError(1);
     }
 
@@ -69,22 +68,22 @@ void convert(const std::string& in, const std::string& out) {
         std::cerr << "quillmar-cli: " << in << " holds no cards; " << out << " is not written\n";
         throw CLI::RuntimeError(1);
     }
-    // A list the save refuses gets the save's error alone.
-    std::vector<CardWarning> warnings;
-    if (findUnwritableCard(owner.cardList).empty()) {
-        warnings =
-            toDatabase ? cardDatabaseLimits(owner.cardList) : cardTableLimits(owner.cardList);
-    }
-    for (const CardWarning& warning : warnings) {
-        std::cerr << "quillmar-cli: warning: card \"" << displayText(warning.card)
-                  << "\": " << displayText(warning.problem) << '\n';
-    }
-
+    // One operation: the warnings read back the database just written, as
+    // the save left it in the store.
+    const ProfileStore::Operation operation(owner.profile);
     const FileResult result =
         toDatabase ? SaveCardDatabase(owner, out) : SaveCardTable(owner.cardList, out);
+    // A list the save refuses or fails to write gets the save's error alone.
     if (!result.ok) {
         std::cerr << "quillmar-cli: " << result.error << '\n';
         throw CLI::RuntimeError(1);
+    }
+    const std::vector<CardWarning> warnings =
+        toDatabase ? cardDatabaseLimits(owner.profile, intermediatePath(out), owner.cardList)
+                   : cardTableLimits(owner.cardList);
+    for (const CardWarning& warning : warnings) {
+        std::cerr << "quillmar-cli: warning: card \"" << displayText(warning.card)
+                  << "\": " << displayText(warning.problem) << '\n';
     }
     std::cerr << owner.cardList.size() << " cards written\n";
 }

@@ -1,6 +1,5 @@
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -35,16 +34,6 @@ Examples:
   quillmar-cli diff old/tamrix.ini new/tamrix.ini
   quillmar-cli diff old/tamrix.ini new/tamrix.ini --json
 )";
-
-// The reason `file` cannot be read, or empty when it can. Unlike the program,
-// which lists no cards then, diff must not compare a typo with a database.
-std::string unreadableReason(const std::string& file) {
-    const std::string path = toNativePath(file);
-    if (statRegularFile(path) && std::ifstream(path, std::ios::binary).is_open()) return {};
-    std::string error;
-    if (readWholeFile(path, &error)) return {};
-    return error.empty() ? "cannot read " + path : error;
-}
 
 const char* sideName(CardDifference::Side side) {
     return side == CardDifference::Side::A ? "A" : "B";
@@ -119,8 +108,10 @@ void printJson(const CardListDiff& diff) {
 }
 
 void runDiff(const DiffOptions& options) {
+    // Unlike the program, which lists no cards then, diff must not compare a
+    // typo with a database.
     for (const std::string* file : {&options.a, &options.b}) {
-        if (const std::string reason = unreadableReason(*file); !reason.empty()) {
+        if (const std::string reason = unreadableFileReason(toNativePath(*file)); !reason.empty()) {
             std::cerr << "quillmar-cli: " << reason << '\n';
             throw CLI::RuntimeError(2);
         }

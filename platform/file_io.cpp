@@ -109,21 +109,40 @@ std::optional<FileStamp> statRegularFile(const std::string& path) {
     return stampOf(info);
 }
 
-std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
-                                       std::optional<FileStamp>* stamp) {
-    if (stamp) stamp->reset();
+namespace {
+
+// An open regular file for reading, or -1 with the reason in `error`.
+int openRegularFile(const std::string& path, std::string* error, struct stat& info) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (error) *error = describe("read", path, errno);
-        return std::nullopt;
+        return -1;
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (error) *error = "cannot read " + path + ": not a regular file";
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
+    return fd;
+}
+
+}  // namespace
+
+std::string unreadableFileReason(const std::string& path) {
+    std::string error;
+    struct stat info {};
+    const int fd = openRegularFile(path, &error, info);
+    if (fd >= 0) ::close(fd);
+    return error;
+}
+
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
+                                       std::optional<FileStamp>* stamp) {
+    if (stamp) stamp->reset();
+    struct stat info {};
+    const int fd = openRegularFile(path, error, info);
+    if (fd < 0) return std::nullopt;
     if (stamp) *stamp = stampOf(info);
     // Room for the size the file said and a little more: a file that grows
     // meanwhile moves to a larger block.

@@ -1,5 +1,6 @@
 #include "platform/numbers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -32,10 +33,10 @@ bool incrementDigits(std::string& digits) {
 }
 
 // The magnitude of `value` with `precision` digits after the point in the
-// given format, rounded half away from zero from its exact binary value.
-// to_chars rounds ties to even, so look further: 40 more digits decide every
-// case except an apparent exact tie, which the full expansion settles.
-std::string roundedDigits(double magnitude, std::chars_format format, int precision) {
+// given format, rounded half away from zero from its exact binary value, the
+// slow way: to_chars rounds ties to even, so look 40 digits further, and at an
+// apparent exact tie at the full expansion.
+std::string roundedHalfAway(double magnitude, std::chars_format format, int precision) {
     constexpr int kGuard = 40;
     char buffer[1200];
     auto result =
@@ -73,6 +74,51 @@ std::string roundedDigits(double magnitude, std::chars_format format, int precis
         }
     }
     return text + exponent;
+}
+
+// Whether `magnitude` lies exactly halfway between two neighbouring multiples
+// of 10^-decimals (decimals may be negative): the only values where rounding
+// half to even and half away from zero differ. Exact: with magnitude =
+// odd * 2^power, it is a tie when magnitude * 2 * 10^decimals is an odd integer.
+bool isExactTie(double magnitude, int decimals) {
+    if (magnitude == 0) return false;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int zeros = std::countr_zero(mantissa);
+    const std::uint64_t odd = mantissa >> zeros;
+    const int power = exponent - 53 + zeros;
+    // odd * 5^decimals * 2^(power + 1 + decimals), odd whenever an integer.
+    if (decimals >= 0) return power + 1 + decimals == 0;
+    // odd * 2^(power + 1 + decimals) / 5^-decimals: 5^-decimals must divide odd.
+    if (power + 1 + decimals != 0) return false;
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < -decimals; ++i) {
+        if (divisor > odd) return false;
+        divisor *= 5;
+    }
+    return odd % divisor == 0;
+}
+
+// As roundedHalfAway, fast: away from an exact tie, to_chars already gives
+// the nearest.
+std::string roundedDigits(double magnitude, std::chars_format format, int precision) {
+    char buffer[400];  // "%.4f" of the largest double: 309 digits and 5 more
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, format, precision);
+    const std::string_view text(buffer, result.ptr);
+    bool tie = false;
+    if (format == std::chars_format::fixed) {
+        tie = isExactTie(magnitude, precision);
+    } else {
+        // The printed exponent, or one less when rounding carried into it.
+        const auto e = text.find('e');
+        int exponent = 0;
+        std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+        if (text[e + 1] == '-') exponent = -exponent;
+        tie = isExactTie(magnitude, precision - exponent) ||
+              isExactTie(magnitude, precision - exponent + 1);
+    }
+    return tie ? roundedHalfAway(magnitude, format, precision) : std::string(text);
 }
 
 std::string nonFinite(double value) {

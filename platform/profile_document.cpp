@@ -1,7 +1,6 @@
 #include "platform/profile_document.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -82,29 +81,6 @@ std::optional<ProfileDocument::Entry> entryOf(std::string_view line) {
 }
 
 }  // namespace
-
-namespace {
-
-constexpr std::array<bool, 256> kBlanks = [] {
-    std::array<bool, 256> blanks{};
-    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r', '\x1A'}) {
-        blanks[static_cast<unsigned char>(c)] = true;
-    }
-    return blanks;
-}();
-
-}  // namespace
-
-bool isProfileBlank(char c) {
-    return kBlanks[static_cast<unsigned char>(c)];
-}
-
-std::string_view trimProfileBlanks(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && isProfileBlank(text[first])) ++first;
-    while (last > first && isProfileBlank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
 
 std::uint32_t hashIgnoreCase(std::string_view text) {
     // Eight bytes at a time, each with its 0x20 bit set: letters of either
@@ -261,7 +237,7 @@ struct ProfileDocument::EditedLines {
 // The entries of one section as read, split when first looked up.
 struct ProfileDocument::ParsedSection {
     struct Slot {
-        std::uint32_t keyBegin, keyLength, valueBegin, valueLength, hash;
+        std::uint32_t keyBegin, keyLength, valueBegin, valueLength;
     };
     std::size_t section = static_cast<std::size_t>(-1);
     std::vector<char> text;  // the section's lines when read from the file
@@ -290,27 +266,30 @@ struct ProfileDocument::ParsedSection {
             if (const auto entry = entryOf(takeLine(rest))) {
                 slots.push_back(
                     Slot{offset(entry->key), static_cast<std::uint32_t>(entry->key.size()),
-                         offset(entry->value), static_cast<std::uint32_t>(entry->value.size()),
-                         hashIgnoreCase(entry->key)});
+                         offset(entry->value), static_cast<std::uint32_t>(entry->value.size())});
             }
         }
         if (slots.size() > kKeyIndexThreshold) {
             keys = std::make_unique<NameIndex>(slots.size());
             for (std::uint32_t i = 0; i < slots.size(); ++i) {
-                keys->insertFirst(i, key(i), slots[i].hash,
+                keys->insertFirst(i, key(i), hashIgnoreCase(key(i)),
                                   [&](std::uint32_t id) { return key(id); });
             }
         }
     }
 
-    std::optional<std::string_view> find(std::string_view wanted, std::uint32_t hash) const {
+    std::optional<std::string_view> find(std::string_view wanted) const {
         if (keys) {
-            const auto id = keys->find(wanted, hash, [&](std::uint32_t i) { return key(i); });
+            const auto id =
+                keys->find(wanted, hashIgnoreCase(wanted), [&](std::uint32_t i) { return key(i); });
             if (id == kNone) return std::nullopt;
             return value(id);
         }
+        // A few keys: their lengths tell most apart without hashing.
         for (std::uint32_t i = 0; i < slots.size(); ++i) {
-            if (slots[i].hash == hash && equalsIgnoreCase(key(i), wanted)) return value(i);
+            if (slots[i].keyLength == wanted.size() && equalsIgnoreCase(key(i), wanted)) {
+                return value(i);
+            }
         }
         return std::nullopt;
     }
@@ -577,17 +556,19 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
 }
 
 const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t section) const {
-    for (const auto& recent : m_recent) {
-        if (recent->section == section) return *recent;
+    // Most recently used first: a section read between every card's own (the
+    // index) stays parsed however large it is.
+    auto found = std::find_if(m_recent.begin(), m_recent.end(),
+                              [&](const auto& recent) { return recent->section == section; });
+    if (found == m_recent.end()) {
+        if (m_recent.size() < kRecentSections)
+            m_recent.push_back(std::make_unique<ParsedSection>());
+        found = std::prev(m_recent.end());
+        ParsedSection& slot = **found;
+        slot.parse(section, bodyText(m_sections[section], slot.text));
     }
-    if (m_recent.size() < kRecentSections) {
-        m_recent.push_back(std::make_unique<ParsedSection>());
-        m_nextRecent = m_recent.size() - 1;
-    }
-    ParsedSection& slot = *m_recent[m_nextRecent];
-    m_nextRecent = (m_nextRecent + 1) % kRecentSections;
-    slot.parse(section, bodyText(m_sections[section], slot.text));
-    return slot;
+    std::rotate(m_recent.begin(), found, std::next(found));
+    return *m_recent.front();
 }
 
 ProfileDocument::Line& ProfileDocument::line(std::uint32_t index) {
@@ -620,14 +601,13 @@ std::optional<std::string_view> ProfileDocument::findValue(std::string_view sect
     const auto index = findSection(section);
     if (!index) return std::nullopt;
     key = trimProfileBlanks(key);
-    const std::uint32_t hash = hashIgnoreCase(key);
     const Section& found = m_sections[*index];
     if (found.edited()) {
-        const std::uint32_t i = findLine(m_edits[found.edit], key, hash);
+        const std::uint32_t i = findLine(m_edits[found.edit], key, hashIgnoreCase(key));
         if (i == kNoLine) return std::nullopt;
         return entryOf(line(i).view())->value;
     }
-    return parsedSection(*index).find(key, hash);
+    return parsedSection(*index).find(key);
 }
 
 ProfileDocument::SectionEntries ProfileDocument::entries(std::size_t section) const {
@@ -753,7 +733,6 @@ void ProfileDocument::removeSection(std::string_view section) {
     });
     m_sectionIndex.reset();
     m_recent.clear();
-    m_nextRecent = 0;
 }
 
 FileBytes ProfileDocument::serialize() const {

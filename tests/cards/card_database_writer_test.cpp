@@ -506,8 +506,18 @@ TEST(FormatLocalDate, UsesLocalTime) {
     EXPECT_LT(west, east);
 }
 
+// The warnings for the owner's list, read back from the database a save
+// writes from it.
+std::vector<CardWarning> limitsOfSaved(CardListOwner& owner) {
+    const testing::TempDir dir;
+    const std::string target = dir.file("cards.ini");
+    EXPECT_TRUE(SaveCardDatabase(owner, target).ok);
+    return cardDatabaseLimits(owner.profile, intermediatePath(target), owner.cardList);
+}
+
 TEST(CardDatabaseLimits, NamesWhatADatabaseCannotCarry) {
-    CardList list;
+    CardListOwner owner;
+    CardList& list = owner.cardList;
     list.add("40-1", unsetRecord());  // nothing to say
     auto texts = unsetRecord();
     texts->sameAs = "B";
@@ -522,7 +532,7 @@ TEST(CardDatabaseLimits, NamesWhatADatabaseCannotCarry) {
     list.add("4" + std::string(99, 'x'), unsetRecord());
     list.add("40-9");  // no record: not written
 
-    const std::vector<CardWarning> warnings = cardDatabaseLimits(list);
+    const std::vector<CardWarning> warnings = limitsOfSaved(owner);
     std::vector<std::string> seen;
     for (const CardWarning& w : warnings) seen.push_back(w.card + ": " + w.problem);
     const std::vector<std::string> expected = {
@@ -659,14 +669,13 @@ TEST(CardDatabaseLimits, SaysWhatEachValueReadsBackAs) {
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CardList list;
+        CardListOwner owner;
         auto record = unsetRecord();
         c.set(*record);
-        list.add("40-1", std::move(record));
-        list.add("40-2", sameAsCard());
+        owner.cardList.add("40-1", std::move(record));
+        owner.cardList.add("40-2", sameAsCard());
         std::vector<std::string> seen;
-        for (const CardWarning& w : cardDatabaseLimits(list))
-            seen.push_back(w.card + ": " + w.problem);
+        for (const CardWarning& w : limitsOfSaved(owner)) seen.push_back(w.card + ": " + w.problem);
         EXPECT_EQ(seen, c.problem.empty() ? std::vector<std::string>{}
                                           : std::vector<std::string>{"40-1: " + c.problem});
     }
@@ -796,10 +805,11 @@ TEST_F(DatabaseWriterTest, EveryValueNotWarnedAboutReadsBack) {
         SCOPED_TRACE("round " + std::to_string(round));
         CardListOwner owner;
         generator.fill(owner.cardList);
-        std::map<std::string, std::string> problems;
-        for (const CardWarning& w : cardDatabaseLimits(owner.cardList))
-            problems[w.card] = w.problem;
         ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
+        std::map<std::string, std::string> problems;
+        for (const CardWarning& w :
+             cardDatabaseLimits(owner.profile, path("cards.inix"), owner.cardList))
+            problems[w.card] = w.problem;
 
         ProfileStore profile;
         int number = 0;

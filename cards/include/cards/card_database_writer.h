@@ -51,9 +51,11 @@ FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
 // Today's local date as "%Y-%m-%d"; empty when it cannot be formatted.
 std::string FormatLocalDate();
 
-// Per card with a record, what a database written by SaveCardDatabase and read
-// back by the database reader loses, found by writing the list into a store in
-// memory and reading every card back merged, as the details view reads it:
+// Per card with a record, what the database `file` that SaveCardDatabase wrote
+// from `list` loses when the database reader reads it, found by reading every
+// card back merged through `profile`, as the details view reads it (the
+// intermediate file reads as the target does, and a store that has just
+// written it still holds it):
 //  - names that the index cannot hold (empty, blanks at either end, quoted,
 //    longer than 99 characters) or that share a section with an earlier card
 //    (letter case ignored);
@@ -65,7 +67,7 @@ std::string FormatLocalDate();
 //    written text reads back as another kind of value (0 for a value that was
 //    not, 0 for infinity, a number cut to 99 characters) or shows otherwise
 //    in the details view. Rounding the details view does not show is no loss.
-// Nothing is written to disk.
-std::vector<CardWarning> cardDatabaseLimits(const CardList& list);
+std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::string& file,
+                                            const CardList& list);
 
 }  // namespace quillmar

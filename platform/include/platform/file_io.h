@@ -67,6 +67,10 @@ std::uint64_t filesWrittenSoFar();
 // `error` (when given) holds the reason.
 std::optional<std::string> readWholeFile(const std::string& path, std::string* error = nullptr);
 
+// Why the file at `path` cannot be opened for reading as a regular file, in
+// the words readWholeFile uses; empty when it can.
+std::string unreadableFileReason(const std::string& path);
+
 // Replaces `path` with `bytes`: written to a temporary file beside it, synced
 // and renamed over it, so a failure leaves the previous file as it was.
 // On failure the message is "cannot write <path>: <reason>".

@@ -129,16 +129,23 @@ private:
     mutable std::unique_ptr<NameIndex> m_sectionIndex;  // built on first lookup
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
-    mutable std::size_t m_nextRecent = 0;
     std::unique_ptr<Arena> m_arena;                     // text of written lines
     std::vector<std::unique_ptr<Line[]>> m_lineBlocks;  // the edit model's lines
     std::uint32_t m_lineCount = 0;
 };
 
 // The blanks the platform trims from lines, names and values: tab, LF, VT,
-// FF, CR, ^Z (0x1A) and space.
-bool isProfileBlank(char c);
-std::string_view trimProfileBlanks(std::string_view text);
+// FF, CR, ^Z (0x1A) and space. Inline: every lookup trims its names.
+constexpr bool isProfileBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A';
+}
+
+constexpr std::string_view trimProfileBlanks(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && isProfileBlank(text[first])) ++first;
+    while (last > first && isProfileBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
 
 // A hash that ignores ASCII letter case, as profile names compare.
 std::uint32_t hashIgnoreCase(std::string_view text);
