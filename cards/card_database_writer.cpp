@@ -228,36 +228,36 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
     return ReformatProfileFile(profile, intermediate, target);
 }
 
-std::string reformatProfileText(std::string_view source) {
-    std::string text;
-    text.reserve(source.size() + source.size() / 8 + 2);
+FileBytes reformatProfileText(std::string_view source) {
+    // Each line gains at most " = " and CR LF, and a header an empty line.
+    FileBytes text(source.size() + source.size() / 2 + 2);
     while (!source.empty()) {
         std::string_view line = takeTextLine(source);
         // The profile service writes no empty line: the copy ends at the first.
         if (line.empty()) break;
         if (line.front() == '[') {
             // A header stays as it is: a card name may hold "=".
-            text += "\r\n";
-            text += line;
+            text.append("\r\n");
+            text.append(line);
         } else if (const auto equals = line.find('='); equals != std::string_view::npos) {
-            text += line.substr(0, equals);
-            text += " = ";
-            text += line.substr(equals + 1);
+            text.append(line.substr(0, equals));
+            text.append(" = ");
+            text.append(line.substr(equals + 1));
         } else {
-            text += line;
+            text.append(line);
         }
-        text += "\r\n";
+        text.append("\r\n");
     }
     // The line written for the final, empty read.
-    text += "\r\n";
+    text.append("\r\n");
     return text;
 }
 
 FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
                                const std::string& target) {
     const auto document = profile.document(source);
-    const std::string text = reformatProfileText(document->parsedText());
-    return writeFileAtomic(toNativePath(target), text);
+    const FileBytes text = reformatProfileText(document->parsedText());
+    return writeFileAtomic(toNativePath(target), text.view());
 }
 
 std::string FormatLocalDate() {

@@ -174,8 +174,8 @@ FileResult SaveCardTable(CardList& list, const std::string& path) {
 }
 
 void LoadCardTable(CardListOwner& owner, const std::string& path) {
-    if (auto bytes = readWholeFile(toNativePath(path))) {
-        owner.cardList.addAll(parseCardTable(*bytes));
+    if (const auto bytes = readFileBytes(toNativePath(path))) {
+        owner.cardList.addAll(parseCardTable(bytes->view()));
     }
     owner.setStatus(cardsLoadedText(owner.cardList));
 }

@@ -1,7 +1,8 @@
 #include "platform/file_io.h"
 
+#include "platform/huge_pages.h"
+
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <utility>
 
 namespace quillmar {
@@ -20,8 +20,6 @@ namespace {
 std::mutex g_faultMutex;
 std::function<int(const std::string&)> g_writeFault;
 std::atomic<std::uint64_t> g_filesWritten{0};
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 FileStamp stampOf(const struct stat& info) {
     return FileStamp{
@@ -62,14 +60,7 @@ std::string linkTarget(const std::string& path) {
 
 FileBytes::FileBytes(std::size_t capacity) {
     if (capacity == 0) return;
-    const std::size_t rounded =
-        capacity >= kHugePage ? (capacity + kHugePage - 1) / kHugePage * kHugePage : capacity;
-    void* block =
-        ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    if (rounded >= kHugePage) ::madvise(block, rounded, MADV_HUGEPAGE);
-    m_data = static_cast<char*>(block);
-    m_capacity = rounded;
+    m_data = static_cast<char*>(allocatePages(capacity, &m_capacity));
 }
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
@@ -100,7 +91,7 @@ void FileBytes::append(std::string_view bytes) {
 }
 
 FileBytes::~FileBytes() {
-    if (m_data) ::munmap(m_data, m_capacity);
+    if (m_data) releasePages(m_data, m_capacity);
 }
 
 std::optional<FileStamp> statRegularFile(const std::string& path) {

@@ -209,10 +209,13 @@ double parseDouble(std::string_view text) {
     if (length == 0) return 0.0;
     const bool negative = text[0] == '-';
     const std::size_t sign = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    std::string_view number = text.substr(sign, length - sign);
     // The old runtime also takes d or D as the exponent letter.
-    std::string number(text.substr(sign, length - sign));
-    for (char& c : number) {
-        if (c == 'd' || c == 'D') c = 'e';
+    std::string withE;
+    if (const auto d = number.find_first_of("dD"); d != std::string_view::npos) {
+        withE = number;
+        withE[d] = 'e';
+        number = withE;
     }
     double value = 0.0;
     const char* last = number.data() + number.size();

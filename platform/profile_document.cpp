@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/huge_pages.h"
 #include "platform/text_codec.h"
 
 namespace quillmar {
@@ -145,13 +146,14 @@ private:
         std::uint32_t hash;
         std::uint32_t id;
     };
+    using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
 
     std::size_t slotOf(std::uint32_t hash) const {
         return static_cast<std::size_t>(hash * 2654435769u) & (m_slots.size() - 1);
     }
 
     void grow() {
-        std::vector<Slot> old(m_slots.size() * 2, Slot{0, kNone});
+        Slots old(m_slots.size() * 2, Slot{0, kNone});
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
@@ -162,7 +164,7 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    Slots m_slots;
     std::size_t m_used = 0;
 };
 
@@ -175,8 +177,7 @@ public:
         if (m_left < length) {
             m_nextBlock = std::min<std::size_t>(m_nextBlock * 2, std::size_t{4} << 20);
             const std::size_t size = std::max(m_nextBlock, length);
-            m_blocks.emplace_back(new char[size]);
-            m_next = m_blocks.back().get();
+            m_next = m_blocks.emplace_back(size).data();
             m_left = size;
         }
         char* start = m_next;
@@ -192,7 +193,7 @@ public:
     std::size_t used() const { return m_used; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<FileBytes> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
     std::size_t m_used = 0;
@@ -628,7 +629,7 @@ ProfileDocument::SectionEntries ProfileDocument::entries(std::size_t section) co
 
 std::uint32_t ProfileDocument::addLine(std::string_view text, bool isEntry, std::uint32_t keyHash) {
     if (m_lineCount % kLinesPerBlock == 0) {
-        m_lineBlocks.emplace_back(new Line[kLinesPerBlock]);
+        m_lineBlocks.emplace_back(kLinesPerBlock);
     }
     const std::uint32_t index = m_lineCount++;
     line(index) = Line{text.data(), text.size(), keyHash, kNoLine, isEntry};

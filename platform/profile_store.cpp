@@ -77,21 +77,33 @@ std::string_view unquotedProfileValue(std::string_view value) {
     return isQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
+namespace {
+
+// A write as WritePrivateProfileString does it: a missing key removes the
+// section, a missing value the key.
+void applyWrite(ProfileDocument& document, std::string_view section, const char* key,
+                const char* value) {
+    if (key == nullptr) {
+        document.removeSection(section);
+    } else if (value == nullptr) {
+        document.removeKey(section, key);
+    } else {
+        document.setValue(section, key, value);
+    }
+}
+
+}  // namespace
+
 // One write, kept to be applied again when the disk copy changes before the
-// commit. A missing key removes the section, a missing value the key.
+// commit.
 struct ProfileStore::Write {
     std::string section;
     std::optional<std::string> key;
     std::optional<std::string> value;
 
     void applyTo(ProfileDocument& document) const {
-        if (!key) {
-            document.removeSection(section);
-        } else if (!value) {
-            document.removeKey(section, *key);
-        } else {
-            document.setValue(section, *key, *value);
-        }
+        applyWrite(document, section, key ? key->c_str() : nullptr,
+                   key && value ? value->c_str() : nullptr);
     }
 };
 
@@ -225,10 +237,13 @@ bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* k
     if (section == nullptr && key == nullptr && value == nullptr) return commit(file).ok;
     if (section == nullptr) return false;
     CachedFile& cached = current(file);
-    Write write{section, key ? std::optional<std::string>(key) : std::nullopt,
-                key && value ? std::optional<std::string>(value) : std::nullopt};
-    write.applyTo(writable(cached));
-    if (!cached.startedOver) cached.writes.push_back(std::move(write));
+    applyWrite(writable(cached), section, key, key ? value : nullptr);
+    // A file started over owes nothing to the disk copy: no replay needed.
+    if (!cached.startedOver) {
+        cached.writes.push_back(
+            Write{section, key ? std::optional<std::string>(key) : std::nullopt,
+                  key && value ? std::optional<std::string>(value) : std::nullopt});
+    }
     return true;
 }
 

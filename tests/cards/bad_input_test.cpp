@@ -98,7 +98,7 @@ TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
         }
 
         // The reformatter copies whatever it gets, each line ended by CR LF.
-        const std::string reformatted = reformatProfileText(bytes);
+        const std::string reformatted(reformatProfileText(bytes).view());
         EXPECT_TRUE(reformatted.ends_with("\r\n"));
         for (std::size_t at = reformatted.find('\n'); at != std::string::npos;
              at = reformatted.find('\n', at + 1)) {
@@ -133,8 +133,8 @@ TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
     {
         const std::string name5000 = bad::nameOf5000();
         const std::string value(10'000'000, 'v');
-        const std::string text =
-            reformatProfileText("[" + name5000 + "=x]\r\nconfig=" + value + "\r\n[B]\r\n");
+        const std::string text(
+            reformatProfileText("[" + name5000 + "=x]\r\nconfig=" + value + "\r\n[B]\r\n").view());
         EXPECT_EQ(text, "\r\n[" + name5000 + "=x]\r\nconfig = " + value + "\r\n\r\n[B]\r\n\r\n");
     }
 }
@@ -372,7 +372,7 @@ TEST_F(BadInputCore, MillionTinySections) {
                             [](const CheckFinding& f) { return f.code == "unlisted-section"; }));
 
     // Each header gets the empty line before it.
-    const std::string reformatted = reformatProfileText(bytes);
+    const std::string reformatted(reformatProfileText(bytes).view());
     const std::size_t sections = static_cast<std::size_t>(count);
     EXPECT_EQ(reformatted.size(), bytes.size() + (sections + 4)  // a CR before each LF
                                       + 2 * (sections + 2)       // an empty line before each header

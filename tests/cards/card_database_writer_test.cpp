@@ -444,7 +444,7 @@ TEST(ReformatProfileText, CopiesLinesByTheReformatRules) {
     };
     for (const ReformatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(reformatProfileText(c.source), c.expected);
+        EXPECT_EQ(reformatProfileText(c.source).view(), c.expected);
     }
 }
 

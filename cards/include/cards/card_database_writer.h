@@ -11,6 +11,7 @@
 #include "cards/card_list.h"
 #include "cards/card_list_owner.h"
 #include "cards/card_table.h"
+#include "platform/file_io.h"
 
 namespace quillmar {
 
@@ -39,7 +40,7 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target);
 // an empty line and copied unchanged; any other line holding "=" gets " = "
 // in place of its first "=". One empty line ends the text. Lines end at LF
 // (a CR before it is dropped) and may be of any length.
-std::string reformatProfileText(std::string_view source);
+FileBytes reformatProfileText(std::string_view source);
 
 // Writes reformatProfileText of the file `source`, as `profile` has it, into
 // `target`, replacing it atomically. A source that cannot be read counts as

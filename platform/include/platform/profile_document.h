@@ -22,6 +22,7 @@
 
 #include "platform/ascii.h"
 #include "platform/file_io.h"
+#include "platform/huge_pages.h"
 
 namespace quillmar {
 
@@ -124,13 +125,13 @@ private:
     mutable std::size_t m_sectionsReadFromFile = 0;
     std::uint64_t m_sourceSize = 0;
     Encoding m_encoding = Encoding::Bytes;
-    std::vector<Section> m_sections;
+    std::vector<Section, HugePageAllocator<Section>> m_sections;
     std::vector<EditedLines> m_edits;
     mutable std::unique_ptr<NameIndex> m_sectionIndex;  // built on first lookup
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
-    std::unique_ptr<Arena> m_arena;                     // text of written lines
-    std::vector<std::unique_ptr<Line[]>> m_lineBlocks;  // the edit model's lines
+    std::unique_ptr<Arena> m_arena;                                        // text of written lines
+    std::vector<std::vector<Line, HugePageAllocator<Line>>> m_lineBlocks;  // the edit model's lines
     std::uint32_t m_lineCount = 0;
 };
 
