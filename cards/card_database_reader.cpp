@@ -1,6 +1,7 @@
 #include "cards/card_database_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "cards/card_fields.h"
@@ -11,31 +12,34 @@
 namespace quillmar {
 namespace {
 
-std::string readValue(ProfileStore& profile, const std::string& file, const std::string& section,
-                      const char* key) {
-    char buffer[kValueBufferSize];
+// The value as the reader's buffer receives it; it views `buffer`.
+std::string_view readValue(ProfileStore& profile, const std::string& file,
+                           const std::string& section, const char* key,
+                           std::array<char, kValueBufferSize>& buffer) {
     const int length = profile.GetPrivateProfileStringA(
-        section.c_str(), key, "", buffer, static_cast<int>(kValueBufferSize), file.c_str());
-    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+        section.c_str(), key, "", buffer.data(), static_cast<int>(buffer.size()), file.c_str());
+    return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
 }
 
 }  // namespace
 
 void LoadCardSection(ProfileStore& profile, const std::string& file, const std::string& section,
                      CCardRecord& record, FieldSources* sources, FieldSource source) {
+    std::array<char, kValueBufferSize> buffer;
     for (const CardField* field : fieldsInReadOrder()) {
         bool stored = false;
         switch (field->kind) {
             case FieldKind::Text:
-                if (std::string value = readValue(profile, file, section, field->profileKey.data());
+                if (const std::string_view value =
+                        readValue(profile, file, section, field->profileKey.data(), buffer);
                     !value.empty()) {
-                    record.*field->text = std::move(value);
+                    record.*field->text = value;
                     stored = true;
                 }
                 break;
             case FieldKind::Number:
-                if (const std::string value =
-                        readValue(profile, file, section, field->profileKey.data());
+                if (const std::string_view value =
+                        readValue(profile, file, section, field->profileKey.data(), buffer);
                     !value.empty()) {
                     record.*field->number = toRecordUnits(*field, parseDouble(value));
                     stored = true;

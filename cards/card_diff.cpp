@@ -14,7 +14,7 @@ struct Listed {
 
 // One row per card. The list places a later index entry before an equal
 // earlier one, so the last of a run of equal names is the first entry.
-std::vector<Listed> collapse(const std::vector<MergedCard>& cards) {
+std::vector<Listed> collapse(const MergedCards& cards) {
     std::vector<Listed> listed;
     listed.reserve(cards.size());
     for (const MergedCard& card : cards) {
@@ -53,7 +53,7 @@ bool showsSame(const CardField& field, const CCardRecord& a, const CCardRecord& 
     return true;
 }
 
-CardListDiff diffCardLists(const std::vector<MergedCard>& a, const std::vector<MergedCard>& b) {
+CardListDiff diffCardLists(const MergedCards& a, const MergedCards& b) {
     using Kind = CardDifference::Kind;
     using Side = CardDifference::Side;
     const std::vector<Listed> left = collapse(a), right = collapse(b);

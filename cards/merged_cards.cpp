@@ -3,24 +3,44 @@
 #include "cards/card_list_owner.h"
 
 namespace quillmar {
+namespace {
 
-void forEachMergedCard(const std::string& file,
-                       const std::function<void(const MergedCard& card)>& visit) {
+// Merges each listed card of `file`, in list order, into the card that
+// `slot(count, i)` gives for entry i of count, then calls `loaded` with it. One
+// look at the file for the whole walk: every card from one parse.
+template <class Slot, class Loaded>
+void mergeListedCards(const std::string& file, Slot slot, Loaded loaded) {
     CardListOwner owner;
-    // One look at the file for the whole walk: every card from one parse.
     const ProfileStore::Operation operation(owner.profile);
     LoadCardIndex(owner, file);
-    MergedCard card;
-    for (const CardEntry& entry : owner.cardList) {
-        card.name = entry.name;
+    const int count = owner.cardList.size();
+    for (int i = 0; i < count; ++i) {
+        MergedCard& card = slot(count, i);
+        card.name = owner.cardList.at(i).name;
         LoadMergedCard(owner.profile, file, card.name, card.record, &card.sources);
-        visit(card);
+        loaded(card);
     }
 }
 
-std::vector<MergedCard> loadMergedCards(const std::string& file) {
-    std::vector<MergedCard> cards;
-    forEachMergedCard(file, [&cards](const MergedCard& card) { cards.push_back(card); });
+}  // namespace
+
+void forEachMergedCard(const std::string& file,
+                       const std::function<void(const MergedCard& card)>& visit) {
+    MergedCard card;
+    mergeListedCards(
+        file, [&card](int, int) -> MergedCard& { return card; }, visit);
+}
+
+MergedCards loadMergedCards(const std::string& file) {
+    // Sized once: growing a vector of many cards would copy them over and over.
+    MergedCards cards;
+    mergeListedCards(
+        file,
+        [&cards](int count, int i) -> MergedCard& {
+            if (i == 0) cards.resize(static_cast<std::size_t>(count));
+            return cards[static_cast<std::size_t>(i)];
+        },
+        [](const MergedCard&) {});
     return cards;
 }
 

@@ -116,8 +116,8 @@ void runDiff(const DiffOptions& options) {
             throw CLI::RuntimeError(2);
         }
     }
-    const std::vector<MergedCard> before = loadMergedCards(options.a);
-    const std::vector<MergedCard> after = loadMergedCards(options.b);
+    const MergedCards before = loadMergedCards(options.a);
+    const MergedCards after = loadMergedCards(options.b);
     const CardListDiff diff = diffCardLists(before, after);
     if (options.json) {
         printJson(diff);

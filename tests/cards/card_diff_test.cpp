@@ -49,10 +49,9 @@ std::vector<std::string> described(const CardListDiff& diff) {
 // The lists come in list order; the union keeps it, and a run of equal names
 // (letter case ignored) is one card whose first index entry stands last.
 TEST(DiffCardLists, WalksTheUnionInListOrder) {
-    const std::vector<MergedCard> a = {card("40-1"), card("40-2", 5), card("4A"),
-                                       card("4a"),   card("4a"),      card("60")};
-    const std::vector<MergedCard> b = {card("40-0"), card("40-2", 6), card("4a"), card("50"),
-                                       card("60")};
+    const MergedCards a = {card("40-1"), card("40-2", 5), card("4A"),
+                           card("4a"),   card("4a"),      card("60")};
+    const MergedCards b = {card("40-0"), card("40-2", 6), card("4a"), card("50"), card("60")};
     const CardListDiff diff = diffCardLists(a, b);
     EXPECT_TRUE(diff.differ);
     EXPECT_EQ(described(diff),
@@ -65,12 +64,12 @@ TEST(DiffCardLists, WalksTheUnionInListOrder) {
 }
 
 TEST(DiffCardLists, SameListsDifferOnlyInHowOftenACardIsListed) {
-    const std::vector<MergedCard> twice = {card("40-1"), card("40-1")};
-    const std::vector<MergedCard> once = {card("40-1")};
+    const MergedCards twice = {card("40-1"), card("40-1")};
+    const MergedCards once = {card("40-1")};
     const struct {
         const char* name;
-        const std::vector<MergedCard>& a;
-        const std::vector<MergedCard>& b;
+        const MergedCards& a;
+        const MergedCards& b;
         bool differ;
         std::vector<std::string> lines;
     } cases[] = {

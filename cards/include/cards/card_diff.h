@@ -40,7 +40,7 @@ struct CardListDiff {
 // Names equal but for ASCII letter case are one card, as the database's
 // sections are; a card listed more than once is compared by its first index
 // entry. The result points into `a` and `b`.
-CardListDiff diffCardLists(const std::vector<MergedCard>& a, const std::vector<MergedCard>& b);
+CardListDiff diffCardLists(const MergedCards& a, const MergedCards& b);
 
 // Whether `field` shows the same in both records: unset values alike however
 // they are held, numbers equal (and of the same sign), texts byte for byte.

@@ -8,6 +8,7 @@
 
 #include "cards/card_database_reader.h"
 #include "cards/card_record.h"
+#include "platform/huge_pages.h"
 
 namespace quillmar {
 
@@ -23,7 +24,10 @@ struct MergedCard {
 void forEachMergedCard(const std::string& file,
                        const std::function<void(const MergedCard& card)>& visit);
 
+// Cards kept: many of them, in memory of their own.
+using MergedCards = std::vector<MergedCard, HugePageAllocator<MergedCard>>;
+
 // The same cards, kept.
-std::vector<MergedCard> loadMergedCards(const std::string& file);
+MergedCards loadMergedCards(const std::string& file);
 
 }  // namespace quillmar
