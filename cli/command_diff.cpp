@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -116,8 +117,11 @@ void runDiff(const DiffOptions& options) {
             throw CLI::RuntimeError(2);
         }
     }
+    // The two walks share nothing: B is read on a thread of its own meanwhile.
+    std::future<MergedCards> loadingAfter =
+        std::async(std::launch::async, [&options] { return loadMergedCards(options.b); });
     const MergedCards before = loadMergedCards(options.a);
-    const MergedCards after = loadMergedCards(options.b);
+    const MergedCards after = loadingAfter.get();
     const CardListDiff diff = diffCardLists(before, after);
     if (options.json) {
         printJson(diff);
