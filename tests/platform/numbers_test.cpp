@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -142,6 +144,49 @@ TEST(FormatExponent, SixDecimalsAndAThreeDigitExponent) {
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(expected);
         EXPECT_EQ(formatExponent(value), expected);
+    }
+}
+
+// The exact decimal expansion of `value` (to_chars with enough digits),
+// rounded half away from zero to `precision` places by hand.
+std::string roundedByHand(double value, int precision) {
+    char buffer[1500];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                   std::chars_format::fixed, 1100)
+                         .ptr;
+    std::string digits(buffer, end);
+    const auto point = digits.find('.');
+    const bool up = digits[point + 1 + static_cast<std::size_t>(precision)] >= '5';
+    digits.resize(precision == 0 ? point : point + 1 + static_cast<std::size_t>(precision));
+    for (auto it = digits.rbegin(); up && it != digits.rend(); ++it) {
+        if (*it == '.') continue;
+        if (*it != '9') {
+            ++*it;
+            return (std::signbit(value) ? "-" : "") + digits;
+        }
+        *it = '0';
+    }
+    return (std::signbit(value) ? "-" : "") + (up ? "1" + digits : digits);
+}
+
+// Random values, exact ties among them (multiples of powers of two), against
+// the full expansion rounded by hand.
+TEST(FormatFixed, AgreesWithTheExactExpansion) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        const double values[] = {
+            static_cast<double>(random() % 2000001) / 8.0,
+            std::ldexp(static_cast<double>(random() % (1u << 30)),
+                       -static_cast<int>(random() % 40)),
+            static_cast<double>(random() % 10000000) / 1000.0 + 0.0005,
+            -static_cast<double>(random() % 100000) * 0.03125,
+        };
+        for (const double value : values) {
+            for (const int precision : {0, 1, 2, 4}) {
+                ASSERT_EQ(formatFixed(value, 1, precision), roundedByHand(value, precision))
+                    << value << " to " << precision;
+            }
+        }
     }
 }
 
