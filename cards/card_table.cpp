@@ -56,20 +56,21 @@ public:
     explicit RowFields(std::string_view row) : m_rest(row) {}
 
     std::optional<std::string_view> next() {
-        const auto start = m_rest.find_first_not_of(kSeparators);
-        if (start == std::string_view::npos) {
+        std::size_t start = 0;
+        while (start < m_rest.size() && isSeparator(m_rest[start])) ++start;
+        if (start == m_rest.size()) {
             m_rest = {};
             return std::nullopt;
         }
-        m_rest.remove_prefix(start);
-        const auto end = m_rest.find_first_of(kSeparators);
-        const std::string_view field = m_rest.substr(0, end);
-        m_rest.remove_prefix(end == std::string_view::npos ? m_rest.size() : end);
+        std::size_t end = start;
+        while (end < m_rest.size() && !isSeparator(m_rest[end])) ++end;
+        const std::string_view field = m_rest.substr(start, end - start);
+        m_rest.remove_prefix(end);
         return field;
     }
 
 private:
-    static constexpr std::string_view kSeparators = ", \n";
+    static bool isSeparator(char c) { return c == ',' || c == ' ' || c == '\n'; }
     std::string_view m_rest;
 };
 

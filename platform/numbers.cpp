@@ -1,10 +1,12 @@
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -212,9 +214,11 @@ double parseDouble(std::string_view text) {
     std::string_view number = text.substr(sign, length - sign);
     // The old runtime also takes d or D as the exponent letter.
     std::string withE;
-    if (const auto d = number.find_first_of("dD"); d != std::string_view::npos) {
+    const auto d =
+        std::find_if(number.begin(), number.end(), [](char c) { return c == 'd' || c == 'D'; });
+    if (d != number.end()) {
         withE = number;
-        withE[d] = 'e';
+        withE[static_cast<std::size_t>(d - number.begin())] = 'e';
         number = withE;
     }
     double value = 0.0;
@@ -228,11 +232,43 @@ double parseDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// The digits of a magnitude of everyday size, from the integer nearest to
+// magnitude * 10^precision: below 2^40 that product is off by at most 2^-13,
+// so unless its fraction lies that close to a half it rounds as the exact
+// value does. nullopt otherwise.
+std::optional<std::string> everydayFixedDigits(double magnitude, int precision) {
+    constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (precision < 0 || precision > 9) return std::nullopt;
+    const double scaled = magnitude * kPowers[precision];
+    if (!(scaled < 0x1p40)) return std::nullopt;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 0x1p-12) return std::nullopt;
+    const auto nearest = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char buffer[24];
+    const auto digits = static_cast<std::size_t>(
+        std::to_chars(buffer, buffer + sizeof buffer, nearest).ptr - buffer);
+    const auto decimals = static_cast<std::size_t>(precision);
+    std::string text;
+    if (digits <= decimals) {
+        text.append("0.").append(decimals - digits, '0').append(buffer, digits);
+    } else {
+        text.append(buffer, digits - decimals);
+        if (decimals > 0) text.append(1, '.').append(buffer + digits - decimals, decimals);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string formatFixed(double value, int width, int precision) {
     if (!std::isfinite(value)) return padLeft(nonFinite(value), width);
-    return padLeft(withSign(std::signbit(value),
-                            roundedDigits(std::fabs(value), std::chars_format::fixed, precision)),
-                   width);
+    const double magnitude = std::fabs(value);
+    std::optional<std::string> digits = everydayFixedDigits(magnitude, precision);
+    if (!digits) digits = roundedDigits(magnitude, std::chars_format::fixed, precision);
+    return padLeft(withSign(std::signbit(value), *digits), width);
 }
 
 std::string formatExponent(double value) {
