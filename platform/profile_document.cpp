@@ -200,9 +200,11 @@ private:
     std::size_t m_nextBlock = std::size_t{8} << 10;
 };
 
+// 24 bytes: a save writes millions. A line is never near 4 GiB (section
+// offsets are 32 bits too).
 struct ProfileDocument::Line {
     const char* text;
-    std::size_t length;
+    std::uint32_t length;
     std::uint32_t keyHash;
     std::uint32_t next;
     bool isEntry;
@@ -232,8 +234,19 @@ struct ProfileDocument::EditedLines {
     std::uint32_t first = kNoLine;
     std::uint32_t last = kNoLine;
     std::uint32_t count = 0;
+    // One bit per key hash modulo 64 for each entry ever added: a clear bit
+    // means no such key, so a new key is usually added without a search.
+    std::uint64_t keyBits = 0;
     std::unique_ptr<NameIndex> keys;  // for sections of many lines
 };
+
+namespace {
+
+std::uint64_t keyBit(std::uint32_t keyHash) {
+    return std::uint64_t{1} << (keyHash & 63);
+}
+
+}  // namespace
 
 // The entries of one section as read, split when first looked up.
 struct ProfileDocument::ParsedSection {
@@ -586,6 +599,7 @@ std::string_view ProfileDocument::lineKey(std::uint32_t index) const {
 
 std::uint32_t ProfileDocument::findLine(const EditedLines& lines, std::string_view key,
                                         std::uint32_t keyHash) const {
+    if ((lines.keyBits & keyBit(keyHash)) == 0) return kNoLine;
     const auto keyOf = [&](std::uint32_t i) { return lineKey(i); };
     if (lines.keys) return lines.keys->find(key, keyHash, keyOf);
     for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
@@ -632,7 +646,8 @@ std::uint32_t ProfileDocument::addLine(std::string_view text, bool isEntry, std:
         m_lineBlocks.emplace_back(kLinesPerBlock);
     }
     const std::uint32_t index = m_lineCount++;
-    line(index) = Line{text.data(), text.size(), keyHash, kNoLine, isEntry};
+    line(index) =
+        Line{text.data(), static_cast<std::uint32_t>(text.size()), keyHash, kNoLine, isEntry};
     return index;
 }
 
@@ -644,6 +659,7 @@ void ProfileDocument::appendLine(EditedLines& lines, std::uint32_t index) {
     }
     lines.last = index;
     ++lines.count;
+    if (line(index).isEntry) lines.keyBits |= keyBit(line(index).keyHash);
     const auto keyOf = [&](std::uint32_t i) { return lineKey(i); };
     if (!lines.keys && lines.count > kKeyIndexThreshold) {
         lines.keys = std::make_unique<NameIndex>(lines.count * 2);
@@ -700,7 +716,7 @@ void ProfileDocument::setValue(std::string_view section, std::string_view key,
     const std::uint32_t hash = hashIgnoreCase(trimmedKey);
     if (const std::uint32_t existing = findLine(lines, trimmedKey, hash); existing != kNoLine) {
         line(existing).text = text.data();
-        line(existing).length = text.size();
+        line(existing).length = static_cast<std::uint32_t>(text.size());
         return;
     }
     appendLine(lines, addLine(text, true, hash));
