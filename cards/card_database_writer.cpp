@@ -281,8 +281,10 @@ std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::st
     const auto document = profile.document(file);
 
     std::vector<CardWarning> warnings;
-    // Lowered section name -> the first card written into that section.
-    std::unordered_map<std::string, const std::string*> sections;
+    // The first card written into each section: by the section where the
+    // card has one, by its lowered name where it has none (no values).
+    std::vector<const std::string*> firstInSection(document->sectionCount(), nullptr);
+    std::unordered_map<std::string, const std::string*> firstWithoutSection;
     int number = 0;
     CCardRecord back;
     FieldSources sources{};
@@ -304,13 +306,17 @@ std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::st
             add("the name is cut to " + std::to_string(kLongestReadValue) +
                 " characters on reading");
         }
-        const auto [first, added] = sections.emplace(lowerAscii(trimProfileBlanks(name)), &name);
-        if (!added) {
-            add("shares its section with card \"" + *first->second +
-                "\" (letter case is ignored), so their values mix");
-        }
         // The section the card's values went to, and the one its listed name finds.
         const auto ownSection = document->findSection(name);
+        const std::string*& first = ownSection
+                                        ? firstInSection[*ownSection]
+                                        : firstWithoutSection[lowerAscii(trimProfileBlanks(name))];
+        if (first != nullptr) {
+            add("shares its section with card \"" + *first +
+                "\" (letter case is ignored), so their values mix");
+        } else {
+            first = &name;
+        }
         const auto foundSection = listed.empty() ? std::nullopt : document->findSection(listed);
         if (ownSection && foundSection != ownSection) {
             if (warning.problem.empty()) {
