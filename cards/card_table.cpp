@@ -159,7 +159,7 @@ FileResult SaveCardTable(CardList& list, const std::string& path) {
     }
     // A block of its own, sized for rows of the usual length: growing a
     // string of many megabytes would copy it over and over.
-    FileBytes bytes(kCardTableHeader.size() + 2 + list.size() * 128);
+    FileBytes bytes(kCardTableHeader.size() + 2 + static_cast<std::size_t>(list.size()) * 128);
     bytes.append(kCardTableHeader);
     bytes.append("\r\n");
     std::string row;
