@@ -27,11 +27,14 @@ bool isQuoted(std::string_view value) {
 }
 
 std::string_view readableValue(std::string_view value) {
-    return trimProfileBlanks(value.substr(0, value.find('\0')));
+    // Values are short: a plain loop beats a call to find the NUL.
+    std::size_t length = 0;
+    while (length < value.size() && value[length] != '\0') ++length;
+    return trimProfileBlanks(value.substr(0, length));
 }
 
+// Copies a readable value (see readableValue) into the caller's buffer.
 int copyValue(std::string_view value, char* buffer, int size) {
-    value = readableValue(value);
     if (!isQuoted(value)) return copyText(value, buffer, size);
     // The cut counts from the opening quote; the closing one is dropped only
     // when the buffer reaches it.
@@ -131,7 +134,10 @@ ProfileStore::Operation::~Operation() {
 }
 
 ProfileStore::CachedFile& ProfileStore::entry(const char* file) {
-    if (!m_files.empty() && m_files.front().name == file) return m_files.front();
+    // Calls come in runs on one file: one pass over the name settles it.
+    if (!m_files.empty() && std::strcmp(m_files.front().name.c_str(), file) == 0) {
+        return m_files.front();
+    }
     const std::string path = toNativePath(file);
     auto found = std::find_if(m_files.begin(), m_files.end(),
                               [&](const CachedFile& cached) { return cached.path == path; });
@@ -215,10 +221,9 @@ int ProfileStore::GetPrivateProfileStringA(const char* section, const char* key,
         return copyNames(keys, buffer, size);
     }
     const auto value = document.findValue(section, key);
-    if (!value || readableValue(*value).empty()) {
-        return copyText(fallback, buffer, size);
-    }
-    return copyValue(*value, buffer, size);
+    const std::string_view readable = value ? readableValue(*value) : std::string_view();
+    if (readable.empty()) return copyText(fallback, buffer, size);
+    return copyValue(readable, buffer, size);
 }
 
 int ProfileStore::GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
