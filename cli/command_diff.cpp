@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 
 namespace quillmar::cli {
 namespace {
@@ -41,7 +42,8 @@ const char* sideName(CardDifference::Side side) {
 }
 
 nlohmann::ordered_json shownValue(const CardDifference& change, const MergedCard& card) {
-    return change.field ? fieldJson(*change.field, card.record) : nlohmann::ordered_json(card.name);
+    return change.field ? fieldJson(*change.field, card.record)
+                        : nlohmann::ordered_json(displayText(card.name));
 }
 
 std::string fieldName(const CardDifference& change) {
@@ -54,17 +56,17 @@ void printText(const CardListDiff& diff) {
     for (const CardDifference& d : diff.differences) {
         switch (d.kind) {
             case Kind::ListedTwice:
-                out += "! " + d.card + " listed " + std::to_string(d.times) + " times in " +
-                       sideName(d.side);
+                out += "! " + displayText(d.card) + " listed " + std::to_string(d.times) +
+                       " times in " + sideName(d.side);
                 break;
             case Kind::Removed:
-                out += "- " + d.card;
+                out += "- " + displayText(d.card);
                 break;
             case Kind::Added:
-                out += "+ " + d.card;
+                out += "+ " + displayText(d.card);
                 break;
             case Kind::Changed:
-                out += "~ " + d.card + " " + fieldName(d) + ": " +
+                out += "~ " + displayText(d.card) + " " + fieldName(d) + ": " +
                        dumpJson(shownValue(d, *d.before), -1) + " -> " +
                        dumpJson(shownValue(d, *d.after), -1);
                 break;
@@ -84,16 +86,16 @@ void printJson(const CardListDiff& diff) {
         switch (d.kind) {
             case Kind::ListedTwice:
                 duplicates.push_back(
-                    {{"card", d.card}, {"in", sideName(d.side)}, {"times", d.times}});
+                    {{"card", displayText(d.card)}, {"in", sideName(d.side)}, {"times", d.times}});
                 break;
             case Kind::Removed:
-                removed.push_back(d.card);
+                removed.push_back(displayText(d.card));
                 break;
             case Kind::Added:
-                added.push_back(d.card);
+                added.push_back(displayText(d.card));
                 break;
             case Kind::Changed:
-                changed.push_back({{"card", d.card},
+                changed.push_back({{"card", displayText(d.card)},
                                    {"field", fieldName(d)},
                                    {"old", shownValue(d, *d.before)},
                                    {"new", shownValue(d, *d.after)}});

@@ -10,6 +10,7 @@
 #include "cards/card_query.h"
 #include "cards/merged_cards.h"
 #include "commands.h"
+#include "platform/text_encoding.h"
 
 namespace quillmar::cli {
 namespace {
@@ -63,7 +64,7 @@ void runFind(const FindOptions& options) {
         if (options.json) {
             records.push_back(cardJson(card.name, card.record, card.sources));
         } else {
-            names.append(card.name).push_back('\n');
+            names.append(displayText(card.name)).push_back('\n');
         }
     });
     if (options.json) {

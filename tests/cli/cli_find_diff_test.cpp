@@ -278,6 +278,19 @@ TEST(CliDiff, JsonGroupsTheDifferences) {
 
 // A file that cannot be read is trouble, not an empty list: a typo must not
 // read as "every card removed".
+// Names print as text, as list prints them: UTF-8 as it is, other bytes as
+// code page 1252 ("\xE9" is e acute).
+TEST(CliFindDiff, NamesPrintAsText) {
+    TempDir dir;
+    const std::string a = dir.write("a.ini", "[MODULE_INDEX]\n1=40-\xE9\n[40-\xE9]\nwire_mode=2\n");
+    const std::string b = dir.write("b.ini", "[MODULE_INDEX]\n1=41-\xE9\n");
+    EXPECT_EQ(runCli({"find", "--db", a, "wire_mode=2"}).out, "40-\u00e9\n");
+    EXPECT_EQ(runCli({"diff", a, b}).out, "- 40-\u00e9\n+ 41-\u00e9\n");
+    const Json json = Json::parse(runCli({"diff", a, b, "--json"}).out);
+    EXPECT_EQ(json["removed"], Json::array({"40-\u00e9"}));
+    EXPECT_EQ(json["added"], Json::array({"41-\u00e9"}));
+}
+
 TEST(CliDiff, UnreadableFileIsTrouble) {
     TempDir dir;
     const struct {
