@@ -36,7 +36,7 @@ struct CardListDiff {
     bool differ = false;
 };
 
-// Compares two card lists, each in list order as forEachMergedCard gives it.
+// Compares two card lists, each in list order as loadMergedCards gives it.
 // Names equal but for ASCII letter case are one card, as the database's
 // sections are; a card listed more than once is compared by its first index
 // entry. The result points into `a` and `b`.

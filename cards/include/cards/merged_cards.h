@@ -18,16 +18,18 @@ struct MergedCard {
     FieldSources sources{};
 };
 
-// Calls `visit` for every entry of the card list of `file`, in list order, with
-// the entry's name and its merged record. A missing or unreadable file lists
-// no cards. `card` is only valid during the call.
+// Calls `visit` for every entry of the card list of `file` with the entry's
+// name, its merged record and its position in the list, in the order of the
+// cards' sections in the file (faster than list order on a large file). A
+// missing or unreadable file lists no cards. `card` is only valid during the
+// call.
 void forEachMergedCard(const std::string& file,
-                       const std::function<void(const MergedCard& card)>& visit);
+                       const std::function<void(const MergedCard& card, int position)>& visit);
 
 // Cards kept: many of them, in memory of their own.
 using MergedCards = std::vector<MergedCard, HugePageAllocator<MergedCard>>;
 
-// The same cards, kept.
+// Every listed card of `file`, merged and kept, in list order.
 MergedCards loadMergedCards(const std::string& file);
 
 }  // namespace quillmar
