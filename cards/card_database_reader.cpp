@@ -100,6 +100,22 @@ void LoadCardIndex(CardListOwner& owner, const std::string& file) {
     owner.setStatus(cardsLoadedText(owner.cardList));
 }
 
+std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file,
+                                  const CardList& list) {
+    const auto document = profile.document(file);
+    std::vector<std::pair<std::size_t, int>> order;  // section, list position
+    order.reserve(static_cast<std::size_t>(list.size()));
+    for (int i = 0; i < list.size(); ++i) {
+        const auto section = document->findSection(list.at(i).name);
+        order.emplace_back(section.value_or(document->sectionCount()), i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<int> positions;
+    positions.reserve(order.size());
+    for (const auto& [section, position] : order) positions.push_back(position);
+    return positions;
+}
+
 std::string LocateDefaultDatabase(const Registry& registry) {
     // The root is kept whole however long it is: cutting it would name another path.
     std::string path =

@@ -1,33 +1,21 @@
 #include "cards/merged_cards.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "cards/card_list_owner.h"
 
 namespace quillmar {
 namespace {
 
 // Merges each listed card of `file` into the card that `slot(count, i)` gives
-// for list position i of count, then calls `loaded(card, i)`. The cards come
-// in the order of their sections in the file: reading it front to back is
-// faster than jumping about in it in name order. One look at the file for the
-// whole walk: every card from one parse.
+// for list position i of count, then calls `loaded(card, i)`, in the order of
+// the cards' sections in the file. One look at the file for the whole walk:
+// every card from one parse.
 template <class Slot, class Loaded>
 void mergeListedCards(const std::string& file, Slot slot, Loaded loaded) {
     CardListOwner owner;
     const ProfileStore::Operation operation(owner.profile);
     LoadCardIndex(owner, file);
-    const auto document = owner.profile.document(file);
     const int count = owner.cardList.size();
-    std::vector<std::pair<std::size_t, int>> order;  // section, list position
-    order.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const auto section = document->findSection(owner.cardList.at(i).name);
-        order.emplace_back(section.value_or(document->sectionCount()), i);
-    }
-    std::sort(order.begin(), order.end());
-    for (const auto& [section, i] : order) {
+    for (const int i : cardsInFileOrder(owner.profile, file, owner.cardList)) {
         MergedCard& card = slot(count, i);
         card.name = owner.cardList.at(i).name;
         LoadMergedCard(owner.profile, file, card.name, card.record, &card.sources);

@@ -35,11 +35,12 @@ CardFileForm formOf(const std::string& path) {
 }
 
 // Each card's own section into its own record, not merged, so that a card
-// keeps naming its same-as card instead of holding that card's values.
+// keeps naming its same-as card instead of holding that card's values; read
+// in the order of the cards' sections in the file.
 void loadDatabase(CardListOwner& owner, const std::string& file) {
     const ProfileStore::Operation operation(owner.profile);
     LoadCardIndex(owner, file);
-    for (int i = 0; i < owner.cardList.size(); ++i) {
+    for (const int i : cardsInFileOrder(owner.profile, file, owner.cardList)) {
         CardEntry& entry = owner.cardList.at(i);
         auto record = std::make_unique<CCardRecord>();
         ResetRecord(*record);

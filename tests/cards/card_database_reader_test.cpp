@@ -85,6 +85,20 @@ TEST(LoadCardIndex, ReadsUpToTheFirstGapAndSorts) {
     for (const auto& entry : owner.cardList) EXPECT_EQ(entry.record, nullptr);
 }
 
+// List positions by where each card's section lies; letter case ignored as
+// in every lookup, a card without a section last.
+TEST(CardsInFileOrder, FollowsTheSections) {
+    quillmar::testing::TempDir dir;
+    const std::string file =
+        dir.write("cards.ini",
+                  "[MODULE_INDEX]\n1=40-A\n2=40-B\n3=40-C\n4=40-D\n[40-c]\nx=1\n[40-A]\n[40-B]\n");
+    CardListOwner owner;
+    LoadCardIndex(owner, file);
+    ASSERT_EQ(owner.cardList.size(), 4);  // 40-A, 40-B, 40-C, 40-D
+    EXPECT_EQ(cardsInFileOrder(owner.profile, file, owner.cardList),
+              (std::vector<int>{2, 0, 1, 3}));
+}
+
 TEST(LoadCardIndex, MissingFileOrEmptyFirstEntryLoadsNothing) {
     quillmar::testing::TempDir dir;
     const std::string cases[] = {dir.file("missing.ini"),

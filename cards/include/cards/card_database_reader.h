@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "cards/card_list_owner.h"
 #include "cards/card_record.h"
@@ -40,6 +41,12 @@ std::string readIndexEntry(ProfileStore& profile, const std::string& file, int n
 // through the owner's profile store, one look at the file), then writes
 // "%d cards loaded" to the status.
 void LoadCardIndex(CardListOwner& owner, const std::string& file);
+
+// The list positions of the cards of `list` in the order of their sections
+// in `file` (cards without one last): a walk over every card reads the file
+// front to back that way, faster than in name order.
+std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file,
+                                  const CardList& list);
 
 // The database path in Windows form: the registry's IVI root (or "C:\"), a
 // backslash unless the root ends in one, then "Drivers\tamrix\tamrix.ini".
