@@ -56,29 +56,27 @@ void runFind(const FindOptions& options) {
         conditions.push_back(std::move(*condition));
     }
     // The walk comes in file order; the matches print in list order.
-    std::vector<std::pair<int, nlohmann::ordered_json>> matches;
+    std::vector<std::pair<int, MergedCard>> matches;
     forEachMergedCard(databaseOrDefault(options.db), [&](const MergedCard& card, int position) {
-        if (!meetsAll(conditions, card.name, card.record)) return;
-        matches.emplace_back(position, options.json
-                                           ? cardJson(card.name, card.record, card.sources)
-                                           : nlohmann::ordered_json(displayText(card.name)));
+        if (meetsAll(conditions, card.name, card.record)) matches.emplace_back(position, card);
     });
     std::sort(matches.begin(), matches.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::size_t found = matches.size();
     if (options.json) {
         nlohmann::ordered_json records = nlohmann::ordered_json::array();
-        for (auto& [position, record] : matches) records.push_back(std::move(record));
+        for (const auto& [position, card] : matches) {
+            records.push_back(cardJson(card.name, card.record, card.sources));
+        }
         std::cout << dumpJson(records) << '\n';
     } else {
         std::string names;
-        for (const auto& [position, name] : matches) {
-            names.append(name.get_ref<const std::string&>()).push_back('\n');
+        for (const auto& [position, card] : matches) {
+            names.append(displayText(card.name)).push_back('\n');
         }
         std::cout << names;
     }
     std::cout << std::flush;
-    if (found == 0) throw CLI::RuntimeError(1);
+    if (matches.empty()) throw CLI::RuntimeError(1);
 }
 
 }  // namespace
