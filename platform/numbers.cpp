@@ -201,6 +201,46 @@ bool isTiny(std::string_view number) {
     return scale < 0;
 }
 
+// The value of an unsigned number form (see numberLength) whose digits fit in
+// a double exactly and whose power of ten is one a double holds exactly: one
+// multiplication or division of two exact values rounds once, to the same
+// double as the full conversion. Most values in a card file are of this kind.
+// nullopt for any other form.
+std::optional<double> shortDecimal(std::string_view number) {
+    constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactDigits = std::uint64_t{1} << 53;
+    std::uint64_t digits = 0;
+    int scale = 0;  // the power of ten of the last digit taken
+    bool seenPoint = false;
+    std::size_t i = 0;
+    for (; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            seenPoint = true;
+            continue;
+        }
+        if (!isDigit(c)) break;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (digits >= kExactDigits) return std::nullopt;
+        if (seenPoint) --scale;
+    }
+    if (i < number.size()) {
+        // The exponent: numberLength kept it only when it has digits.
+        ++i;
+        const bool negative = number[i] == '-';
+        if (number[i] == '+' || number[i] == '-') ++i;
+        if (number.size() - i > 3) return std::nullopt;
+        int exponent = 0;
+        for (; i < number.size(); ++i) exponent = exponent * 10 + (number[i] - '0');
+        scale += negative ? -exponent : exponent;
+    }
+    if (scale < -22 || scale > 22) return std::nullopt;
+    const auto value = static_cast<double>(digits);
+    return scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
+}
+
 }  // namespace
 
 double parseDouble(std::string_view text) {
@@ -212,6 +252,7 @@ double parseDouble(std::string_view text) {
     const bool negative = text[0] == '-';
     const std::size_t sign = (text[0] == '+' || text[0] == '-') ? 1 : 0;
     std::string_view number = text.substr(sign, length - sign);
+    if (const auto value = shortDecimal(number)) return negative ? -*value : *value;
     // The old runtime also takes d or D as the exponent letter.
     std::string withE;
     const auto d =

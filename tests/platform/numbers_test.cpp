@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -64,6 +65,32 @@ TEST(ParseDouble, ReadsTheLongestDecimalOrExponentForm) {
     EXPECT_EQ(parseDouble("0." + std::string(400, '0') + "1"), 0.0);
     EXPECT_EQ(parseDouble("1" + std::string(400, '0')), std::numeric_limits<double>::infinity());
     EXPECT_EQ(parseDouble("0.000" + std::string(400, '0') + "1e401"), 1e-3);
+}
+
+// Short decimals take a quicker road than long ones; both must give the
+// correctly rounded double, which strtod (in the C locale) gives too.
+TEST(ParseDouble, RoundsEveryFormCorrectly) {
+    std::mt19937_64 random(20261215);
+    const auto digits = [&](int most) {
+        std::string text(static_cast<std::size_t>(random() % (most + 1)), '0');
+        for (char& c : text) c = static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        text += digits(17);
+        if (random() % 2 == 0) text += "." + digits(17);
+        if (text.find_first_of("0123456789") == std::string::npos) text += "7";
+        if (random() % 2 == 0) {
+            text += "eEdD"[random() % 4];
+            text += random() % 2 == 0 ? "-" : "+";
+            text += std::to_string(random() % 30);
+        }
+        std::string forStrtod = text;
+        for (char& c : forStrtod) c = (c == 'd' || c == 'D') ? 'e' : c;
+        SCOPED_TRACE(text);
+        ASSERT_EQ(parseDouble(text), std::strtod(forStrtod.c_str(), nullptr));
+    }
 }
 
 // The one number grammar: the reader and the database check agree on it.
