@@ -570,6 +570,8 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
 }
 
 const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t section) const {
+    // Reads come in runs on one section.
+    if (!m_recent.empty() && m_recent.front()->section == section) return *m_recent.front();
     // Most recently used first: a section read between every card's own (the
     // index) stays parsed however large it is.
     auto found = std::find_if(m_recent.begin(), m_recent.end(),

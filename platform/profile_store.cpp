@@ -202,8 +202,10 @@ ProfileDocument& ProfileStore::writable(CachedFile& cached) {
 int ProfileStore::GetPrivateProfileStringA(const char* section, const char* key,
                                            const char* defaultValue, char* buffer, int size,
                                            const char* file) {
-    const std::string_view fallback = defaultValue ? defaultValue : "";
-    if (file == nullptr) return copyText(fallback, buffer, size);
+    const auto fallback = [&] {
+        return copyText(defaultValue ? defaultValue : "", buffer, size);
+    };
+    if (file == nullptr) return fallback();
     const ProfileDocument& document = *current(file).document;
     if (section == nullptr) {
         std::vector<std::string_view> names;
@@ -222,7 +224,7 @@ int ProfileStore::GetPrivateProfileStringA(const char* section, const char* key,
     }
     const auto value = document.findValue(section, key);
     const std::string_view readable = value ? readableValue(*value) : std::string_view();
-    if (readable.empty()) return copyText(fallback, buffer, size);
+    if (readable.empty()) return fallback();
     return copyValue(readable, buffer, size);
 }
 
