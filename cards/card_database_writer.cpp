@@ -228,9 +228,11 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
     return ReformatProfileFile(profile, intermediate, target);
 }
 
-FileBytes reformatProfileText(std::string_view source) {
-    // Each line gains at most " = " and CR LF, and a header an empty line.
-    FileBytes text(source.size() + source.size() / 2 + 2);
+namespace {
+
+// The reformatted lines of `source`, appended to `text` piece by piece.
+template <class Text>
+void reformatInto(std::string_view source, Text& text) {
     while (!source.empty()) {
         std::string_view line = takeTextLine(source);
         // The profile service writes no empty line: the copy ends at the first.
@@ -250,14 +252,25 @@ FileBytes reformatProfileText(std::string_view source) {
     }
     // The line written for the final, empty read.
     text.append("\r\n");
+}
+
+}  // namespace
+
+FileBytes reformatProfileText(std::string_view source) {
+    // Each line gains at most " = " and CR LF, and a header an empty line.
+    FileBytes text(source.size() + source.size() / 2 + 2);
+    reformatInto(source, text);
     return text;
 }
 
 FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
                                const std::string& target) {
     const auto document = profile.document(source);
-    const FileBytes text = reformatProfileText(document->parsedText());
-    return writeFileAtomic(toNativePath(target), text.view());
+    // Written as it is made: a copy of a large file in memory first would
+    // cost more than the writing.
+    AtomicFileWriter file(toNativePath(target));
+    reformatInto(document->parsedText(), file);
+    return file.commit();
 }
 
 std::string FormatLocalDate() {

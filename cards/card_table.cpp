@@ -157,21 +157,17 @@ FileResult SaveCardTable(CardList& list, const std::string& path) {
     if (std::string problem = findUnwritableCard(list); !problem.empty()) {
         return FileResult::failure("cannot write " + path + ": " + problem);
     }
-    // A block of its own, sized for rows of the usual length: growing a
-    // string of many megabytes would copy it over and over.
-    FileBytes bytes(kCardTableHeader.size() + 2 + static_cast<std::size_t>(list.size()) * 128);
-    bytes.append(kCardTableHeader);
-    bytes.append("\r\n");
-    std::string row;
+    AtomicFileWriter file(toNativePath(path));
+    file.append(kCardTableHeader);
+    file.append("\r\n");
     for (const CardEntry& entry : list) {
         if (!entry.record) continue;
         // An empty field would vanish on reading and shift every later one.
         if (entry.record->sameAs.empty()) entry.record->sameAs = "-";
-        row = formatCardTableRow(entry.name, *entry.record);
-        row += "\r\n";
-        bytes.append(row);
+        file.append(formatCardTableRow(entry.name, *entry.record));
+        file.append("\r\n");
     }
-    return writeFileAtomic(toNativePath(path), bytes.view());
+    return file.commit();
 }
 
 void LoadCardTable(CardListOwner& owner, const std::string& path) {

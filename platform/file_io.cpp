@@ -170,41 +170,108 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     return std::string(bytes->view());
 }
 
-FileResult writeFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Pieces are gathered into blocks of this size before each write.
+constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_path(path) {
     {
         std::lock_guard lock(g_faultMutex);
         if (g_writeFault) {
-            if (const int fault = g_writeFault(path))
-                return FileResult::failure(describe("write", path, fault));
+            if (const int fault = g_writeFault(path)) {
+                m_failure = describe("write", path, fault);
+                return;
+            }
         }
     }
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        return FileResult::failure("cannot write " + path + ": not a regular file");
+        m_failure = "cannot write " + path + ": not a regular file";
+        return;
     }
-    const std::string target = linkTarget(path);
     static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return FileResult::failure(describe("write", path, errno));
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(temporary.c_str());
-        return FileResult::failure(describe("write", path, ok ? errno : writeError));
+    m_target = linkTarget(path);
+    m_temporary = m_target + ".tmp-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(counter.fetch_add(1));
+    m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_fd < 0) m_failure = describe("write", path, errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    discard();
+}
+
+void AtomicFileWriter::discard() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    ::unlink(m_temporary.c_str());
+    m_fd = -1;
+}
+
+bool AtomicFileWriter::flush() {
+    if (m_buffered == 0) return true;
+    const bool ok = writeAll(m_fd, {m_buffer.get(), m_buffered});
+    m_buffered = 0;
+    if (!ok) {
+        m_failure = describe("write", m_path, errno);
+        discard();
+    }
+    return ok;
+}
+
+void AtomicFileWriter::append(std::string_view bytes) {
+    if (m_fd < 0) return;
+    if (m_buffered + bytes.size() > kWriteBlock) {
+        if (!flush()) return;
+        // A large piece goes straight to the file.
+        if (bytes.size() >= kWriteBlock) {
+            if (!writeAll(m_fd, bytes)) {
+                m_failure = describe("write", m_path, errno);
+                discard();
+            }
+            return;
+        }
+    }
+    if (!m_buffer) m_buffer = std::make_unique<char[]>(kWriteBlock);
+    std::memcpy(m_buffer.get() + m_buffered, bytes.data(), bytes.size());
+    m_buffered += bytes.size();
+}
+
+FileResult AtomicFileWriter::commit() {
+    if (m_fd >= 0 && flush() && ::fsync(m_fd) != 0) {
+        m_failure = describe("write", m_path, errno);
+        discard();
+    }
+    if (m_fd < 0) return FileResult::failure(m_failure);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0) {
+        m_failure = describe("write", m_path, errno);
+        ::unlink(m_temporary.c_str());
+        return FileResult::failure(m_failure);
     }
     // Keep the permissions of the file being replaced.
-    if (::stat(path.c_str(), &existing) == 0) ::chmod(temporary.c_str(), existing.st_mode & 07777);
-    const int renamed = ::rename(temporary.c_str(), target.c_str());
+    struct stat existing {};
+    if (::stat(m_path.c_str(), &existing) == 0) {
+        ::chmod(m_temporary.c_str(), existing.st_mode & 07777);
+    }
+    const int renamed = ::rename(m_temporary.c_str(), m_target.c_str());
     const int renameError = errno;
     // Counted whatever the outcome: a cache must not trust what it had.
     g_filesWritten.fetch_add(1);
     if (renamed != 0) {
-        ::unlink(temporary.c_str());
-        return FileResult::failure(describe("write", path, renameError));
+        ::unlink(m_temporary.c_str());
+        return FileResult::failure(describe("write", m_path, renameError));
     }
     return {};
+}
+
+FileResult writeFileAtomic(const std::string& path, std::string_view bytes) {
+    AtomicFileWriter writer(path);
+    writer.append(bytes);
+    return writer.commit();
 }
 
 void setWriteFaultForTesting(std::function<int(const std::string& path)> fault) {

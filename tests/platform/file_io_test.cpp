@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 
 #include "temp_dir.h"
 
@@ -47,6 +49,33 @@ TEST(WriteFileAtomic, ReplacesTheFileOrLeavesItIntact) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 1);
+}
+
+// Pieces small and large arrive in order; a writer dropped before its commit
+// leaves the target as it was and nothing beside it.
+TEST(AtomicFileWriter, WritesPiecesInOrderOrNothing) {
+    TempDir dir;
+    const std::string target = dir.write("cards.csv", "old");
+    const std::string large(3 << 20, 'L');
+    {
+        AtomicFileWriter file(target);
+        file.append("head,");
+        file.append(large);
+        for (int i = 0; i < 100000; ++i) file.append("0123456789");
+        EXPECT_EQ(readBytes(target), "old");
+    }
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    AtomicFileWriter file(target);
+    file.append("head,");
+    file.append(large);
+    for (int i = 0; i < 100000; ++i) file.append("0123456789");
+    ASSERT_EQ(file.commit().error, "");
+    std::string expected = "head," + large;
+    for (int i = 0; i < 100000; ++i) expected += "0123456789";
+    EXPECT_EQ(readBytes(target), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 // A database reached through a symbolic link stays reached through it.

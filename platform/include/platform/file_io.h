@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,9 +72,35 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
 // the words readWholeFile uses; empty when it can.
 std::string unreadableFileReason(const std::string& path);
 
-// Replaces `path` with `bytes`: written to a temporary file beside it, synced
-// and renamed over it, so a failure leaves the previous file as it was.
-// On failure the message is "cannot write <path>: <reason>".
+// Replaces `path` with bytes given in pieces: they go to a temporary file
+// beside it, which commit() syncs and renames over it, so a failure leaves
+// the previous file as it was. A writer destroyed without a commit removes
+// its temporary file. On failure the message is "cannot write <path>: <reason>".
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Adds `bytes` to the file; a failure shows at the commit.
+    void append(std::string_view bytes);
+    FileResult commit();
+
+private:
+    bool flush();
+    void discard();
+
+    std::string m_path;
+    std::string m_target;  // the file a symbolic link at m_path names, or m_path
+    std::string m_temporary;
+    int m_fd = -1;
+    std::string m_failure;  // the first failure, once there is one
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_buffered = 0;
+};
+
+// Replaces `path` with `bytes`, as AtomicFileWriter does.
 FileResult writeFileAtomic(const std::string& path, std::string_view bytes);
 
 // Test seam: when set, called before each atomic write with the target path;
