@@ -278,27 +278,48 @@ namespace {
 // The digits of a magnitude of everyday size, from the integer nearest to
 // magnitude * 10^precision: below 2^40 that product is off by at most 2^-13,
 // so unless its fraction lies that close to a half it rounds as the exact
-// value does. nullopt otherwise.
-std::optional<std::string> everydayFixedDigits(double magnitude, int precision) {
+// value does. Written to `out` (room for 24 characters); their count, or 0
+// when the magnitude is not of that kind.
+std::size_t everydayFixedDigits(double magnitude, int precision, char* out) {
     constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (precision < 0 || precision > 9) return std::nullopt;
+    if (precision < 0 || precision > 9) return 0;
     const double scaled = magnitude * kPowers[precision];
-    if (!(scaled < 0x1p40)) return std::nullopt;
+    if (!(scaled < 0x1p40)) return 0;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) <= 0x1p-12) return std::nullopt;
+    if (std::fabs(fraction - 0.5) <= 0x1p-12) return 0;
     const auto nearest = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    char buffer[24];
+    char buffer[16];
     const auto digits = static_cast<std::size_t>(
         std::to_chars(buffer, buffer + sizeof buffer, nearest).ptr - buffer);
     const auto decimals = static_cast<std::size_t>(precision);
-    std::string text;
+    char* p = out;
     if (digits <= decimals) {
-        text.append("0.").append(decimals - digits, '0').append(buffer, digits);
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, decimals - digits, '0');
+        p = std::copy_n(buffer, digits, p);
     } else {
-        text.append(buffer, digits - decimals);
-        if (decimals > 0) text.append(1, '.').append(buffer + digits - decimals, decimals);
+        p = std::copy_n(buffer, digits - decimals, p);
+        if (decimals > 0) {
+            *p++ = '.';
+            p = std::copy_n(buffer + digits - decimals, decimals, p);
+        }
     }
+    return static_cast<std::size_t>(p - out);
+}
+
+// The digits, after a minus sign when negative, padded with blanks in front to
+// `width`: as printf lays out a number.
+std::string laidOut(bool negative, std::string_view digits, int width) {
+    const std::size_t length = digits.size() + (negative ? 1 : 0);
+    const std::size_t padding =
+        static_cast<int>(length) < width ? static_cast<std::size_t>(width) - length : 0;
+    std::string text;
+    text.reserve(padding + length);
+    text.append(padding, ' ');
+    if (negative) text += '-';
+    text += digits;
     return text;
 }
 
@@ -307,9 +328,12 @@ std::optional<std::string> everydayFixedDigits(double magnitude, int precision) 
 std::string formatFixed(double value, int width, int precision) {
     if (!std::isfinite(value)) return padLeft(nonFinite(value), width);
     const double magnitude = std::fabs(value);
-    std::optional<std::string> digits = everydayFixedDigits(magnitude, precision);
-    if (!digits) digits = roundedDigits(magnitude, std::chars_format::fixed, precision);
-    return padLeft(withSign(std::signbit(value), *digits), width);
+    char everyday[24];
+    if (const std::size_t n = everydayFixedDigits(magnitude, precision, everyday)) {
+        return laidOut(std::signbit(value), {everyday, n}, width);
+    }
+    return laidOut(std::signbit(value),
+                   roundedDigits(magnitude, std::chars_format::fixed, precision), width);
 }
 
 std::string formatExponent(double value) {
