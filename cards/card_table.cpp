@@ -1,6 +1,7 @@
 #include "cards/card_table.h"
 
 #include <cmath>
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -112,6 +113,25 @@ bool beginsWithRowDigit(std::string_view line) {
     return !line.empty() && line.front() >= '4' && line.front() <= '6';
 }
 
+// Lists shorter than this are formatted on one thread.
+constexpr int kRowsForTwoThreads = 8192;
+
+// The rows of the cards with a record, each with its line end.
+template <class Iterator>
+FileBytes formatRows(Iterator begin, Iterator end) {
+    // Sized for rows of the usual length: growing a block of many megabytes
+    // would copy it over and over.
+    FileBytes rows(static_cast<std::size_t>(end - begin) * 128);
+    for (auto entry = begin; entry != end; ++entry) {
+        if (!entry->record) continue;
+        // An empty field would vanish on reading and shift every later one.
+        if (entry->record->sameAs.empty()) entry->record->sameAs = "-";
+        rows.append(formatCardTableRow(entry->name, *entry->record));
+        rows.append("\r\n");
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::string findUnwritableCard(const CardList& list) {
@@ -157,16 +177,18 @@ FileResult SaveCardTable(CardList& list, const std::string& path) {
     if (std::string problem = findUnwritableCard(list); !problem.empty()) {
         return FileResult::failure("cannot write " + path + ": " + problem);
     }
+    // Formatting is most of the work: a long list is formatted in two
+    // halves at once, each half's cards touched by one thread only.
+    const bool twoThreads = list.size() >= kRowsForTwoThreads;
+    const auto middle = list.begin() + (twoThreads ? list.size() / 2 : list.size());
+    auto secondHalf = std::async(twoThreads ? std::launch::async : std::launch::deferred,
+                                 [&] { return formatRows(middle, list.end()); });
+    const FileBytes firstHalf = formatRows(list.begin(), middle);
     AtomicFileWriter file(toNativePath(path));
     file.append(kCardTableHeader);
     file.append("\r\n");
-    for (const CardEntry& entry : list) {
-        if (!entry.record) continue;
-        // An empty field would vanish on reading and shift every later one.
-        if (entry.record->sameAs.empty()) entry.record->sameAs = "-";
-        file.append(formatCardTableRow(entry.name, *entry.record));
-        file.append("\r\n");
-    }
+    file.append(firstHalf.view());
+    file.append(secondHalf.get().view());
     return file.commit();
 }
 

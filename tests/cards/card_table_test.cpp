@@ -80,6 +80,32 @@ TEST_F(CardTableTest, EmptySameAsBecomesDashInTheRecordItself) {
     EXPECT_EQ(list.at(list.find("50-200-001")).record, nullptr);
 }
 
+// A long list is formatted in two halves at once: every row still comes
+// once, in list order, with the placeholder for an empty same-as.
+TEST_F(CardTableTest, LongListKeepsItsOrder) {
+    CardList list;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = "40-" + std::to_string(100000 + i);
+        if (i % 7 == 0) {
+            list.add(name);  // no record: not written
+            continue;
+        }
+        auto record = unsetRecord();
+        record->bandwidth = i;
+        if (i % 3 == 0) record->sameAs = "40-100000";
+        list.add(name, std::move(record));
+    }
+    ASSERT_TRUE(SaveCardTable(list, path("cards.csv")).ok);
+
+    std::string expected = std::string(kCardTableHeader) + "\r\n";
+    for (const CardEntry& entry : list) {
+        if (!entry.record) continue;
+        EXPECT_FALSE(entry.record->sameAs.empty()) << entry.name;
+        expected += formatCardTableRow(entry.name, *entry.record) + "\r\n";
+    }
+    EXPECT_EQ(readBytes(path("cards.csv")), expected);
+}
+
 TEST_F(CardTableTest, EmptyListWritesTheHeaderOnly) {
     CardList list;
     list.add("40-1");  // entries from a database index carry no record
