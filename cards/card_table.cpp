@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -113,8 +114,21 @@ bool beginsWithRowDigit(std::string_view line) {
     return !line.empty() && line.front() >= '4' && line.front() <= '6';
 }
 
-// Lists shorter than this are formatted on one thread.
+// Lists shorter than this are formatted on one thread, and tables shorter
+// than this read on one.
 constexpr int kRowsForTwoThreads = 8192;
+constexpr std::size_t kTableBytesForTwoThreads = std::size_t{1} << 20;
+
+std::vector<CardEntry> parseRows(std::string_view text) {
+    std::vector<CardEntry> rows;
+    while (!text.empty()) {
+        std::string_view line = takeTextLine(text);
+        // A line read as a C string ends at its first NUL.
+        line = line.substr(0, line.find('\0'));
+        if (beginsWithRowDigit(line)) rows.push_back(parseRow(line));
+    }
+    return rows;
+}
 
 // The rows of the cards with a record, each with its line end.
 template <class Iterator>
@@ -163,13 +177,16 @@ std::string formatCardTableRow(std::string_view name, const CCardRecord& record)
 }
 
 std::vector<CardEntry> parseCardTable(std::string_view text) {
-    std::vector<CardEntry> rows;
-    while (!text.empty()) {
-        std::string_view line = takeTextLine(text);
-        // A line read as a C string ends at its first NUL.
-        line = line.substr(0, line.find('\0'));
-        if (beginsWithRowDigit(line)) rows.push_back(parseRow(line));
-    }
+    // A long table is read in two halves at once, split at a line end.
+    const auto split = text.size() >= kTableBytesForTwoThreads ? text.find('\n', text.size() / 2)
+                                                               : std::string_view::npos;
+    if (split == std::string_view::npos) return parseRows(text);
+    auto secondHalf =
+        std::async(std::launch::async, [&] { return parseRows(text.substr(split + 1)); });
+    std::vector<CardEntry> rows = parseRows(text.substr(0, split + 1));
+    std::vector<CardEntry> rest = secondHalf.get();
+    rows.insert(rows.end(), std::make_move_iterator(rest.begin()),
+                std::make_move_iterator(rest.end()));
     return rows;
 }
 

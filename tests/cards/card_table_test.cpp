@@ -80,8 +80,9 @@ TEST_F(CardTableTest, EmptySameAsBecomesDashInTheRecordItself) {
     EXPECT_EQ(list.at(list.find("50-200-001")).record, nullptr);
 }
 
-// A long list is formatted in two halves at once: every row still comes
-// once, in list order, with the placeholder for an empty same-as.
+// A long list is formatted, and its table read, in two halves at once:
+// every row still comes once, in list order, with the placeholder for an
+// empty same-as, and reads back as it was.
 TEST_F(CardTableTest, LongListKeepsItsOrder) {
     CardList list;
     for (int i = 0; i < 20000; ++i) {
@@ -104,6 +105,17 @@ TEST_F(CardTableTest, LongListKeepsItsOrder) {
         expected += formatCardTableRow(entry.name, *entry.record) + "\r\n";
     }
     EXPECT_EQ(readBytes(path("cards.csv")), expected);
+
+    CardListOwner owner;
+    LoadCardTable(owner, path("cards.csv"));
+    ASSERT_GT(expected.size(), std::size_t{1} << 20);
+    ASSERT_EQ(owner.cardList.size(), 20000 - 20000 / 7 - 1);
+    for (const CardEntry& entry : owner.cardList) {
+        const CardEntry& written = list.at(list.find(entry.name));
+        ASSERT_NE(written.record, nullptr) << entry.name;
+        EXPECT_EQ(formatCardTableRow(entry.name, *entry.record),
+                  formatCardTableRow(written.name, *written.record));
+    }
 }
 
 TEST_F(CardTableTest, EmptyListWritesTheHeaderOnly) {
