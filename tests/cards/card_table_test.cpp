@@ -91,8 +91,9 @@ TEST_F(CardTableTest, LongListKeepsItsOrder) {
             list.add(name);  // no record: not written
             continue;
         }
-        auto record = unsetRecord();
+        auto record = fullRecord();
         record->bandwidth = i;
+        record->disableCheck = i % 5;
         if (i % 3 == 0) record->sameAs = "40-100000";
         list.add(name, std::move(record));
     }
