@@ -23,8 +23,10 @@ constexpr std::size_t kLinesPerBlock = 1 << 16;
 constexpr std::size_t kKeyIndexThreshold = 24;
 // How many parsed small sections are kept: a selection reads two.
 constexpr std::size_t kRecentSections = 4;
-// Sections read from the file one by one before the whole file is read.
-constexpr std::size_t kSectionReadsBeforeResident = 256;
+// Sections read from the file one by one before reads go a window at a time.
+constexpr std::size_t kSectionReadsBeforeWindows = 256;
+// The window: large enough that a walk in file order reads in few calls.
+constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
 
 // The first CR or LF in [p, end), or end; eight bytes at a time.
 const char* findLineBreak(const char* p, const char* end) {
@@ -500,10 +502,27 @@ std::string_view ProfileDocument::bodyText(const Section& section,
         return text.substr(static_cast<std::size_t>(section.bodyBegin),
                            static_cast<std::size_t>(length));
     }
-    // A walk over many sections reads the whole file once instead.
-    if (++m_sectionsReadFromFile > kSectionReadsBeforeResident) {
-        makeResident();
-        return bodyText(section, scratch);
+    // A walk over many sections reads the file a window at a time into one
+    // reused block: on these machines fresh memory for a copy of the whole
+    // file costs more than the walk.
+    if (++m_sectionsReadFromFile > kSectionReadsBeforeWindows && length <= kWindowBytes) {
+        const bool held = section.bodyBegin >= m_windowBegin &&
+                          (section.bodyEnd <= m_windowBegin + m_windowFilled || m_windowAtEnd);
+        if (!held) {
+            // Windows read over and over: the walk does not follow the file,
+            // so read the whole file once after all.
+            if (++m_windowFills > m_sourceSize / kWindowBytes * 2 + 16) {
+                makeResident();
+                return bodyText(section, scratch);
+            }
+            fillWindow(section.bodyBegin);
+        }
+        const std::uint64_t offset = section.bodyBegin - m_windowBegin;
+        const std::uint64_t available =
+            offset < m_windowFilled ? std::min(length, m_windowFilled - offset) : 0;
+        const char* begin = m_window.get() + offset;
+        scratch.assign(begin, begin + available);
+        return {scratch.data(), scratch.size()};
     }
     scratch.resize(static_cast<std::size_t>(length));
     std::size_t filled = 0;
@@ -516,6 +535,21 @@ std::string_view ProfileDocument::bodyText(const Section& section,
         filled += static_cast<std::size_t>(got);
     }
     return {scratch.data(), filled};
+}
+
+void ProfileDocument::fillWindow(std::uint64_t begin) const {
+    if (!m_window) m_window = std::make_unique<char[]>(kWindowBytes);
+    m_windowBegin = begin;
+    m_windowFilled = 0;
+    while (m_windowFilled < kWindowBytes) {
+        const ssize_t got =
+            ::pread(m_fd, m_window.get() + m_windowFilled, kWindowBytes - m_windowFilled,
+                    static_cast<off_t>(begin + m_windowFilled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // the end, or a file that shrank
+        m_windowFilled += static_cast<std::size_t>(got);
+    }
+    m_windowAtEnd = m_windowFilled < kWindowBytes;
 }
 
 std::string_view ProfileDocument::parsedText() const {

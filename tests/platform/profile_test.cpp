@@ -300,5 +300,36 @@ TEST_F(ProfileTest, AFileTruncatedWhileLoadedReadsAsEndingEarly) {
     EXPECT_EQ(get(profile, file, "s0", "k"), "");
 }
 
+// A walk over many sections reads the file a window at a time, and one out
+// of file order the whole file: either way every value reads as it stands,
+// and a file cut short during a walk reads as ending early.
+TEST_F(ProfileTest, LongWalksReadEverySection) {
+    constexpr int kSections = 30000;  // about 1.7 MB: several windows
+    const auto name = [](int i) { return "s" + std::to_string(i); };
+    const auto value = [](int i) { return std::string(40, 'v') + std::to_string(i); };
+    std::string text;
+    for (int i = 0; i < kSections; ++i) text += "[" + name(i) + "]\nk=" + value(i) + "\n";
+    const std::string file = dir.write("walk.ini", text);
+    {
+        const ProfileStore::Operation operation(profile);
+        for (int i = 0; i < kSections; ++i) {
+            ASSERT_EQ(get(profile, file, name(i).c_str(), "k"), value(i)) << i;
+        }
+    }
+    {
+        ProfileStore strided;
+        const ProfileStore::Operation operation(strided);
+        for (int n = 0; n < kSections; ++n) {
+            const int i = static_cast<int>((n * 7919LL) % kSections);
+            ASSERT_EQ(get(strided, file, name(i).c_str(), "k"), value(i)) << i;
+        }
+    }
+    ProfileStore cut;
+    const ProfileStore::Operation operation(cut);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(get(cut, file, name(i).c_str(), "k"), value(i)) << i;
+    std::filesystem::resize_file(file, text.size() / 2);
+    EXPECT_EQ(get(cut, file, name(kSections - 1).c_str(), "k"), "");
+}
+
 }  // namespace
 }  // namespace quillmar

@@ -5,7 +5,8 @@
 // A document opened on a file reads it once in chunks, keeps one small record
 // per section (its header and where its lines lie) and the file open, and
 // reads a section's lines again only when they are looked up (after a few
-// hundred such reads, the whole file at once): a large file costs little
+// hundred such reads, a window of a megabyte at a time, and when windows are
+// read over and over, the whole file at once): a large file costs little
 // memory, and a file replaced meanwhile (a new inode) still reads as it was
 // parsed. A file that shrinks reads as ending early. Writes
 // move a section's lines into an edit model of their own; every other
@@ -108,6 +109,8 @@ private:
     std::string_view bodyText(const Section& section, std::vector<char>& scratch) const;
     // Reads the whole file into memory (once) and closes it.
     void makeResident() const;
+    // Reads the window of the file that starts at `begin`.
+    void fillWindow(std::uint64_t begin) const;
     Section& sectionForWriting(std::string_view name);
     // The section's lines in the edit model, moved there on its first write.
     EditedLines& editedLines(Section& section);
@@ -123,6 +126,12 @@ private:
     mutable FileBytes m_text;  // the text, when in memory
     mutable int m_fd = -1;     // the file, while the text is not in memory
     mutable std::size_t m_sectionsReadFromFile = 0;
+    // The part of the file read last, for walks over many sections.
+    mutable std::unique_ptr<char[]> m_window;
+    mutable std::uint64_t m_windowBegin = 0;
+    mutable std::uint64_t m_windowFilled = 0;
+    mutable bool m_windowAtEnd = false;
+    mutable std::size_t m_windowFills = 0;
     std::uint64_t m_sourceSize = 0;
     Encoding m_encoding = Encoding::Bytes;
     std::vector<Section, HugePageAllocator<Section>> m_sections;
