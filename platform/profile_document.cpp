@@ -127,9 +127,10 @@ public:
         }
     }
 
-    // Adds `id` unless its name is already there (the first one wins).
+    // Adds `id` unless its name is already there (the first one wins);
+    // whether it was added.
     template <class NameOf>
-    void insertFirst(std::uint32_t id, std::string_view name, std::uint32_t hash, NameOf nameOf) {
+    bool insertFirst(std::uint32_t id, std::string_view name, std::uint32_t hash, NameOf nameOf) {
         if ((m_used + 1) * 4 > m_slots.size() * 3) grow();
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = slotOf(hash);; i = (i + 1) & mask) {
@@ -137,9 +138,9 @@ public:
             if (slot.id == kNone) {
                 slot = Slot{hash, id};
                 ++m_used;
-                return;
+                return true;
             }
-            if (slot.hash == hash && equalsIgnoreCase(nameOf(slot.id), name)) return;
+            if (slot.hash == hash && equalsIgnoreCase(nameOf(slot.id), name)) return false;
         }
     }
 
@@ -219,9 +220,10 @@ struct ProfileDocument::Section {
     std::uint32_t headerLength = 0;
     std::uint32_t nameOffset = 0;  // the trimmed name between "[" and the last "]"
     std::uint32_t nameLength = 0;
-    std::uint32_t edit = kNone;   // its lines in the edit model, once written
-    std::uint64_t bodyBegin = 0;  // where the lines after the header lie in the
-    std::uint64_t bodyEnd = 0;    // text or the file, until written
+    std::uint32_t edit = kNone;        // its lines in the edit model, once written
+    std::uint64_t bodyBegin = 0;       // where the lines after the header lie in the
+    std::uint64_t bodyEnd = 0;         // text or the file, until written
+    mutable bool firstOfName = false;  // no section before it has its name (once indexed)
 
     bool hasHeader() const { return header != nullptr; }
     bool edited() const { return edit != kNone; }
@@ -574,16 +576,22 @@ void ProfileDocument::rebuildSectionIndex() const {
     for (std::uint32_t i = 0; i < m_sections.size(); ++i) {
         if (!m_sections[i].hasHeader()) continue;
         const std::string_view name = m_sections[i].name();
-        m_sectionIndex->insertFirst(i, name, hashIgnoreCase(name),
-                                    [&](std::uint32_t id) { return m_sections[id].name(); });
+        m_sections[i].firstOfName = m_sectionIndex->insertFirst(
+            i, name, hashIgnoreCase(name), [&](std::uint32_t id) { return m_sections[id].name(); });
     }
 }
 
 std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
     name = trimProfileBlanks(name);
-    // Reads come in runs on one section.
-    if (m_lastSection < m_sections.size() && m_sections[m_lastSection].name() == name) {
-        return m_lastSection;
+    // Reads come in runs on one section, and walks go in file order.
+    if (m_lastSection < m_sections.size()) {
+        if (m_sections[m_lastSection].name() == name) return m_lastSection;
+        const std::size_t next = m_lastSection + 1;
+        if (m_sectionIndex && next < m_sections.size() && m_sections[next].firstOfName &&
+            m_sections[next].name() == name) {
+            m_lastSection = next;
+            return next;
+        }
     }
     if (!m_sectionIndex) {
         // The index section comes first in the driver's files: a load of the
@@ -739,8 +747,9 @@ ProfileDocument::Section& ProfileDocument::sectionForWriting(std::string_view na
     section.nameLength = static_cast<std::uint32_t>(trimmed.size());
     m_sections.push_back(section);
     const auto id = static_cast<std::uint32_t>(m_sections.size() - 1);
-    m_sectionIndex->insertFirst(id, trimmed, hashIgnoreCase(trimmed),
-                                [&](std::uint32_t i) { return m_sections[i].name(); });
+    m_sections.back().firstOfName =
+        m_sectionIndex->insertFirst(id, trimmed, hashIgnoreCase(trimmed),
+                                    [&](std::uint32_t i) { return m_sections[i].name(); });
     return m_sections.back();
 }
 

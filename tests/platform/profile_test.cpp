@@ -77,6 +77,23 @@ TEST_F(ProfileTest, LooksUpValuesAsTheOriginalPlatformDoes) {
     }
 }
 
+// Reads walk sections in file order; a later section of a name read before
+// is never taken for the first, letter case ignored or not.
+TEST_F(ProfileTest, AWalkInFileOrderFindsTheFirstSectionOfEachName) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "[f" + std::to_string(i) + "]\nk=f\n";
+    text += "[a]\nk=first\n[y]\nk=y\n[a]\nk=second\n[z]\nk=z\n[Z]\nk=again\n";
+    const std::string file = dir.write("walk.ini", text);
+    const ProfileStore::Operation operation(profile);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(get(profile, file, ("f" + std::to_string(i)).c_str(), "k"), "f");
+    EXPECT_EQ(get(profile, file, "a", "k"), "first");
+    EXPECT_EQ(get(profile, file, "y", "k"), "y");
+    EXPECT_EQ(get(profile, file, "a", "k"), "first");
+    EXPECT_EQ(get(profile, file, "z", "k"), "z");
+    EXPECT_EQ(get(profile, file, "Z", "k"), "z");
+}
+
 TEST_F(ProfileTest, CutsValuesToTheBuffer) {
     struct Cut {
         const char* value;
