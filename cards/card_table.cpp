@@ -34,9 +34,14 @@ std::string printable(std::string_view text) {
 }
 
 std::string_view breakKind(std::string_view text) {
-    if (text.find_first_of("\r\n") != std::string_view::npos) return "a line break";
-    if (text.find('\0') != std::string_view::npos) return "a NUL character";
-    return {};
+    // One pass over every name and text of a table: bytes below 0x0E are rare.
+    bool nul = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > '\r') continue;
+        if (c == '\r' || c == '\n') return "a line break";
+        nul = nul || c == '\0';
+    }
+    return nul ? "a NUL character" : std::string_view();
 }
 
 std::string formatTableField(const CardField& field, const CCardRecord& record) {
@@ -168,7 +173,9 @@ std::string findUnwritableCard(const CardList& list) {
 }
 
 std::string formatCardTableRow(std::string_view name, const CCardRecord& record) {
-    std::string row(name);
+    std::string row;
+    row.reserve(name.size() + 160);  // the usual row at once
+    row += name;
     for (const CardField& field : kCardFields) {
         row += ',';
         row += formatTableField(field, record);
