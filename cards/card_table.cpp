@@ -1,5 +1,6 @@
 #include "cards/card_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <iterator>
@@ -113,6 +114,12 @@ CardEntry parseRow(std::string_view row) {
         }
     }
     return CardEntry{std::move(name), std::move(record)};
+}
+
+// Whether a reader would split the text: it holds a comma or a blank. A
+// loop: find_first_of calls memchr once per character.
+bool holdsSeparator(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == ' '; });
 }
 
 bool beginsWithRowDigit(std::string_view line) {
@@ -232,7 +239,7 @@ std::vector<CardWarning> cardTableLimits(const CardList& list) {
         if (!beginsWithRowDigit(entry.name)) {
             add("the name does not begin with 4, 5 or 6, so the row is not read back");
         }
-        if (entry.name.find_first_of(", ") != std::string::npos) {
+        if (holdsSeparator(entry.name)) {
             add("the name holds a comma or blank, which splits it on reading");
         }
         for (const CardField& field : kCardFields) {
@@ -244,7 +251,7 @@ std::vector<CardWarning> cardTableLimits(const CardList& list) {
                 }
             }
             if (field.kind != FieldKind::Text) continue;
-            if (((*entry.record).*field.text).find_first_of(", ") != std::string::npos) {
+            if (holdsSeparator((*entry.record).*field.text)) {
                 add(std::string(field.csvColumn) +
                     " holds a comma or blank, which splits it on reading");
             }
