@@ -2,8 +2,10 @@
 // either form to itself, through the same operations the dialog uses.
 #include <CLI/CLI.hpp>
 
+#include <future>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,19 +36,44 @@ CardFileForm formOf(const std::string& path) {
     return CardFileForm::Unknown;
 }
 
+// Databases with fewer cards than this are read on one thread.
+constexpr std::size_t kCardsForTwoThreads = 8192;
+
+// The cards at `positions` of the list, each from its own section into its
+// own record.
+void loadCards(ProfileStore& profile, const std::string& file, CardList& list,
+               std::span<const int> positions) {
+    const ProfileStore::Operation operation(profile);
+    for (const int i : positions) {
+        CardEntry& entry = list.at(i);
+        auto record = std::make_unique<CCardRecord>();
+        ResetRecord(*record);
+        LoadCardSection(profile, file, entry.name, *record);
+        entry.record = std::move(record);
+    }
+}
+
 // Each card's own section into its own record, not merged, so that a card
 // keeps naming its same-as card instead of holding that card's values; read
-// in the order of the cards' sections in the file.
+// in the order of the cards' sections in the file. A large database is read
+// in two halves at once, the second by a store of its own that shares the
+// first one's parse; each card is touched by one thread only.
 void loadDatabase(CardListOwner& owner, const std::string& file) {
     const ProfileStore::Operation operation(owner.profile);
     LoadCardIndex(owner, file);
-    for (const int i : cardsInFileOrder(owner.profile, file, owner.cardList)) {
-        CardEntry& entry = owner.cardList.at(i);
-        auto record = std::make_unique<CCardRecord>();
-        ResetRecord(*record);
-        LoadCardSection(owner.profile, file, entry.name, *record);
-        entry.record = std::move(record);
+    const std::vector<int> order = cardsInFileOrder(owner.profile, file, owner.cardList);
+    const std::span<const int> cards(order);
+    const std::unique_ptr<ProfileStore> reader =
+        cards.size() >= kCardsForTwoThreads ? owner.profile.readerFor(file) : nullptr;
+    if (!reader) {
+        loadCards(owner.profile, file, owner.cardList, cards);
+        return;
     }
+    const std::size_t half = cards.size() / 2;
+    auto secondHalf = std::async(
+        std::launch::async, [&] { loadCards(*reader, file, owner.cardList, cards.subspan(half)); });
+    loadCards(owner.profile, file, owner.cardList, cards.first(half));
+    secondHalf.get();
 }
 
 void convert(const std::string& in, const std::string& out) {

@@ -375,7 +375,7 @@ private:
     std::uint64_t m_bodyBegin;
 };
 
-ProfileDocument::ProfileDocument() : m_arena(std::make_unique<Arena>()) {}
+ProfileDocument::ProfileDocument() : m_arena(std::make_shared<Arena>()) {}
 
 ProfileDocument::~ProfileDocument() {
     if (m_fd >= 0) ::close(m_fd);
@@ -475,6 +475,21 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
     }
     document->m_fd = fd;
     return document;
+}
+
+std::unique_ptr<ProfileDocument> ProfileDocument::readerCopy() const {
+    if (m_fd < 0 || !m_edits.empty()) return nullptr;
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    auto copy = std::make_unique<ProfileDocument>();
+    copy->m_fd = fd;
+    copy->m_sourceSize = m_sourceSize;
+    copy->m_encoding = m_encoding;
+    copy->m_sections = m_sections;
+    // The sections point at header texts in this document's arena.
+    copy->m_sharedHeaders = m_arena;
+    if (m_sectionIndex) copy->m_sectionIndex = std::make_unique<NameIndex>(*m_sectionIndex);
+    return copy;
 }
 
 void ProfileDocument::makeResident() const {

@@ -202,9 +202,7 @@ ProfileDocument& ProfileStore::writable(CachedFile& cached) {
 int ProfileStore::GetPrivateProfileStringA(const char* section, const char* key,
                                            const char* defaultValue, char* buffer, int size,
                                            const char* file) {
-    const auto fallback = [&] {
-        return copyText(defaultValue ? defaultValue : "", buffer, size);
-    };
+    const auto fallback = [&] { return copyText(defaultValue ? defaultValue : "", buffer, size); };
     if (file == nullptr) return fallback();
     const ProfileDocument& document = *current(file).document;
     if (section == nullptr) {
@@ -294,6 +292,22 @@ FileResult ProfileStore::commit(const std::string& file) {
 
 void ProfileStore::forgetParses() {
     std::erase_if(m_files, [](const CachedFile& cached) { return !cached.pending; });
+}
+
+std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {
+    const CachedFile& cached = current(file.c_str());
+    if (cached.pending) return nullptr;
+    std::unique_ptr<ProfileDocument> copy = cached.document->readerCopy();
+    if (!copy) return nullptr;
+    auto reader = std::make_unique<ProfileStore>();
+    CachedFile shared;
+    shared.name = cached.name;
+    shared.path = cached.path;
+    shared.document = std::move(copy);
+    shared.stamp = cached.stamp;
+    shared.filesWritten = cached.filesWritten;
+    reader->m_files.push_front(std::move(shared));
+    return reader;
 }
 
 std::shared_ptr<const ProfileDocument> ProfileStore::document(const std::string& file) {

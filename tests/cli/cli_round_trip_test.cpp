@@ -158,5 +158,34 @@ TEST(CliRoundTrip, ConvertedTablesCheckWithoutErrors) {
     }
 }
 
+// A table large enough to be read and written in two halves converts to a
+// database read back in two halves, and back to the very same bytes.
+TEST(CliRoundTrip, LargeTableComesBackAsItWent) {
+    TempDir dir;
+    std::string csv =
+        "CardNum,SameAs,BandW,Zimp,Vac,Vdc,Icyac,Icydc,Iswac,Iswdc,Pcyac,Pcydc,Pswac,Pswdc,"
+        "Time,co,wires,config,configurable,disable_check\r\n";
+    constexpr int kCards = 12000;
+    for (int i = 0; i < kCards; ++i) {
+        const std::string number = std::to_string(100000 + i);
+        csv += "40-" + number + (i % 4 == 3 ? ",40-" + std::to_string(99999 + i) : ",-");
+        csv += "," + std::to_string(1 + i % 9) + ".500000e+00" + std::to_string(i % 10);
+        csv += ",50.00,1" + number.substr(4) + ".00,150.00, 2.00, 2.00, 1.00, 1.00,60.00,60.00,";
+        // Integers below 1 read back as unset: these begin at 1.
+        csv +=
+            "30.00,30.00,  5.0," + std::to_string(1 + i % 2) + ",1,'1x" + std::to_string(i % 7 + 1);
+        csv += ",2," + std::to_string(1 + i % 3) + "\r\n";
+    }
+    const std::string in = dir.write("in.csv", csv);
+    const std::string ini = dir.file("cards.ini");
+    const std::string out = dir.file("out.csv");
+    const RunResult toDatabase = runCli({"convert", in, ini});
+    ASSERT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
+    const RunResult toTable = runCli({"convert", ini, out});
+    ASSERT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
+    EXPECT_EQ(RunResult::lastLine(toTable.err), std::to_string(kCards) + " cards written");
+    EXPECT_TRUE(readBytes(out) == csv);
+}
+
 }  // namespace
 }  // namespace quillmar::testing

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 
 #include "temp_dir.h"
@@ -315,6 +317,41 @@ TEST_F(ProfileTest, AFileTruncatedWhileLoadedReadsAsEndingEarly) {
     std::filesystem::resize_file(file, 3);
     EXPECT_EQ(get(profile, file, "s1500", "k"), "");
     EXPECT_EQ(get(profile, file, "s0", "k"), "");
+}
+
+// A reader for another thread reads from the store's parse without parsing
+// again, at the same time as the store and after it is gone; none is made
+// while writes are pending.
+TEST_F(ProfileTest, AReaderSharesTheParseWithAnotherThread) {
+    constexpr int kSections = 2000;
+    const auto name = [](int i) { return "s" + std::to_string(i); };
+    std::string text;
+    for (int i = 0; i < kSections; ++i) text += "[" + name(i) + "]\nk=" + std::to_string(i) + "\n";
+    const std::string file = dir.write("shared.ini", text);
+    std::unique_ptr<ProfileStore> reader;
+    {
+        ProfileStore original;
+        const ProfileStore::Operation operation(original);
+        ASSERT_EQ(get(original, file, "s0", "k"), "0");
+        reader = original.readerFor(file);
+        ASSERT_NE(reader, nullptr);
+        auto secondHalf = std::async(std::launch::async, [&] {
+            const ProfileStore::Operation readerOperation(*reader);
+            for (int i = kSections / 2; i < kSections; ++i) {
+                if (get(*reader, file, name(i).c_str(), "k") != std::to_string(i)) return i;
+            }
+            return -1;
+        });
+        for (int i = 0; i < kSections / 2; ++i) {
+            ASSERT_EQ(get(original, file, name(i).c_str(), "k"), std::to_string(i));
+        }
+        EXPECT_EQ(secondHalf.get(), -1);
+    }
+    EXPECT_EQ(get(*reader, file, "s1999", "k"), "1999");
+    EXPECT_EQ(reader->parseCount(), 0u);
+
+    profile.WritePrivateProfileStringA("s0", "k", "pending", file.c_str());
+    EXPECT_EQ(profile.readerFor(file), nullptr);
 }
 
 // A walk over many sections reads the file a window at a time, and one out

@@ -60,6 +60,12 @@ public:
 
     Encoding encoding() const { return m_encoding; }
 
+    // A second reader of this parse, for another thread: it shares the file
+    // and what no longer changes (the section records and header texts) and
+    // keeps its own caches. nullptr unless the document is still read from
+    // its file and was never written.
+    std::unique_ptr<ProfileDocument> readerCopy() const;
+
     // The value of the first entry of `key` in the first section named
     // `section`, trimmed, quotes kept; nullopt when either is missing.
     std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
@@ -139,7 +145,8 @@ private:
     mutable std::unique_ptr<NameIndex> m_sectionIndex;  // built on first lookup
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
-    std::unique_ptr<Arena> m_arena;                                        // text of written lines
+    std::shared_ptr<Arena> m_arena;                // text of written lines
+    std::shared_ptr<const Arena> m_sharedHeaders;  // the original's, for a reader copy
     std::vector<std::vector<Line, HugePageAllocator<Line>>> m_lineBlocks;  // the edit model's lines
     std::uint32_t m_lineCount = 0;
 };

@@ -81,6 +81,11 @@ public:
     // pending writes included. It stays valid while the caller holds it.
     std::shared_ptr<const ProfileDocument> document(const std::string& file);
 
+    // A store for another thread that reads `file` from the parse this one
+    // holds (see ProfileDocument::readerCopy), so that a walk over many
+    // sections can go on two threads; nullptr when the parse cannot be shared.
+    std::unique_ptr<ProfileStore> readerFor(const std::string& file);
+
     // While one exists, each file is looked at once: the reads of one
     // operation come from one consistent parse.
     class [[nodiscard]] Operation {
