@@ -4,10 +4,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace quillmar {
@@ -68,7 +68,7 @@ TEST(ParseDouble, ReadsTheLongestDecimalOrExponentForm) {
 }
 
 // Short decimals take a quicker road than long ones; both must give the
-// correctly rounded double, which strtod (in the C locale) gives too.
+// correctly rounded double, which from_chars gives too, whatever the locale.
 TEST(ParseDouble, RoundsEveryFormCorrectly) {
     std::mt19937_64 random(20261215);
     const auto digits = [&](int most) {
@@ -86,10 +86,13 @@ TEST(ParseDouble, RoundsEveryFormCorrectly) {
             text += random() % 2 == 0 ? "-" : "+";
             text += std::to_string(random() % 30);
         }
-        std::string forStrtod = text;
-        for (char& c : forStrtod) c = (c == 'd' || c == 'D') ? 'e' : c;
+        std::string withE = text;
+        for (char& c : withE) c = (c == 'd' || c == 'D') ? 'e' : c;
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(withE.data(), withE.data() + withE.size(), expected).ec,
+                  std::errc());
         SCOPED_TRACE(text);
-        ASSERT_EQ(parseDouble(text), std::strtod(forStrtod.c_str(), nullptr));
+        ASSERT_EQ(parseDouble(text), expected);
     }
 }
 
