@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "cards/card_database_reader.h"
@@ -288,26 +290,59 @@ std::string FormatLocalDate() {
     return std::string(buffer, length);
 }
 
+namespace {
+
+// A card whose values are read back: its place among the warnings, and the
+// name the index lists it by.
+struct ReadBack {
+    std::size_t warning;
+    const CardEntry* entry;
+    std::string listed;
+};
+
+// Checks each card of `cards` against what its listed name reads back as.
+void checkReadBacks(ProfileStore& profile, const std::string& file, std::span<ReadBack> cards,
+                    std::vector<CardWarning>& warnings) {
+    const ProfileStore::Operation operation(profile);
+    CCardRecord back;
+    FieldSources sources{};
+    for (const ReadBack& card : cards) {
+        LoadMergedCard(profile, file, card.listed, back, &sources);
+        for (std::size_t i = 0; i < kCardFields.size(); ++i) {
+            for (const std::string& problem :
+                 fieldProblems(kCardFields[i], *card.entry->record, back, sources[i])) {
+                warnings[card.warning].add(problem);
+            }
+        }
+    }
+}
+
+// Databases with fewer cards than this are read back on one thread.
+constexpr std::size_t kReadBacksForTwoThreads = 8192;
+
+}  // namespace
+
 std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::string& file,
                                             const CardList& list) {
     const ProfileStore::Operation operation(profile);
     const auto document = profile.document(file);
 
+    // First the index and the sections, card by card in list order; the
+    // values of the cards whose section is their own are read back after.
     std::vector<CardWarning> warnings;
+    std::vector<ReadBack> readBacks;
     // The first card written into each section: by the section where the
     // card has one, by its lowered name where it has none (no values).
     std::vector<const std::string*> firstInSection(document->sectionCount(), nullptr);
     std::unordered_map<std::string, const std::string*> firstWithoutSection;
     int number = 0;
-    CCardRecord back;
-    FieldSources sources{};
     for (const CardEntry& entry : list) {
         if (!entry.record) continue;
         ++number;
-        CardWarning warning{entry.name, {}};
+        CardWarning& warning = warnings.emplace_back(CardWarning{entry.name, {}});
         const auto add = [&](const std::string& problem) { warning.add(problem); };
         const std::string& name = entry.name;
-        const std::string listed = readIndexEntry(profile, file, number);
+        std::string listed = readIndexEntry(profile, file, number);
         if (listed.empty()) {
             add("an empty name ends the index on reading");
         } else if (trimProfileBlanks(name).size() != name.size()) {
@@ -337,16 +372,26 @@ std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::st
             }
             warning.problem += ", so none of its values are read";
         } else if (!listed.empty()) {
-            LoadMergedCard(profile, file, listed, back, &sources);
-            for (std::size_t i = 0; i < kCardFields.size(); ++i) {
-                for (const std::string& problem :
-                     fieldProblems(kCardFields[i], *entry.record, back, sources[i])) {
-                    add(problem);
-                }
-            }
+            readBacks.push_back(ReadBack{warnings.size() - 1, &entry, std::move(listed)});
         }
-        if (!warning.problem.empty()) warnings.push_back(std::move(warning));
     }
+
+    // A long list is read back in two halves at once, the second by a store
+    // that shares this one's parse; each warning is added to by one thread.
+    const std::span<ReadBack> cards(readBacks);
+    const std::unique_ptr<ProfileStore> reader =
+        cards.size() >= kReadBacksForTwoThreads ? profile.readerFor(file) : nullptr;
+    if (reader) {
+        const std::size_t half = cards.size() / 2;
+        auto secondHalf = std::async(std::launch::async, [&] {
+            checkReadBacks(*reader, file, cards.subspan(half), warnings);
+        });
+        checkReadBacks(profile, file, cards.first(half), warnings);
+        secondHalf.get();
+    } else {
+        checkReadBacks(profile, file, cards, warnings);
+    }
+    std::erase_if(warnings, [](const CardWarning& warning) { return warning.problem.empty(); });
     return warnings;
 }
 

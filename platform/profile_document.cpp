@@ -403,9 +403,9 @@ std::unique_ptr<ProfileDocument> ProfileDocument::parse(FileBytes bytes) {
 std::unique_ptr<ProfileDocument> ProfileDocument::parseText(FileBytes bytes, std::size_t skip,
                                                             Encoding encoding) {
     auto document = std::make_unique<ProfileDocument>();
-    document->m_text = std::move(bytes);
+    document->m_text = std::make_shared<const FileBytes>(std::move(bytes));
     document->m_encoding = encoding;
-    const std::string_view text = document->m_text.view();
+    const std::string_view text = document->m_text->view();
     document->m_sections.reserve(text.size() / 256 + 4);
     Scanner scanner(*document, skip);
     scanner.feed(text.substr(skip), skip, true);
@@ -478,11 +478,13 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
 }
 
 std::unique_ptr<ProfileDocument> ProfileDocument::readerCopy() const {
-    if (m_fd < 0 || !m_edits.empty()) return nullptr;
-    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
+    if (!m_edits.empty()) return nullptr;
     auto copy = std::make_unique<ProfileDocument>();
-    copy->m_fd = fd;
+    if (m_fd >= 0) {
+        copy->m_fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (copy->m_fd < 0) return nullptr;
+    }
+    copy->m_text = m_text;
     copy->m_sourceSize = m_sourceSize;
     copy->m_encoding = m_encoding;
     copy->m_sections = m_sections;
@@ -505,7 +507,7 @@ void ProfileDocument::makeResident() const {
         filled += static_cast<std::size_t>(got);
     }
     text.resize(filled);
-    m_text = std::move(text);
+    m_text = std::make_shared<const FileBytes>(std::move(text));
     ::close(m_fd);
     m_fd = -1;
 }
@@ -514,7 +516,7 @@ std::string_view ProfileDocument::bodyText(const Section& section,
                                            std::vector<char>& scratch) const {
     const std::uint64_t length = section.bodyEnd - section.bodyBegin;
     if (m_fd < 0) {
-        const std::string_view text = m_text.view();
+        const std::string_view text = residentText();
         if (section.bodyBegin >= text.size()) return {};
         return text.substr(static_cast<std::size_t>(section.bodyBegin),
                            static_cast<std::size_t>(length));
@@ -571,7 +573,7 @@ void ProfileDocument::fillWindow(std::uint64_t begin) const {
 
 std::string_view ProfileDocument::parsedText() const {
     makeResident();
-    return m_text.view();
+    return residentText();
 }
 
 std::size_t ProfileDocument::sectionCount() const {
@@ -816,7 +818,8 @@ FileBytes ProfileDocument::serialize() const {
     makeResident();
     // Every line end may grow from one byte to two: twice the text is room
     // enough, and pages never written are never touched.
-    FileBytes text(2 * (m_text.size() + m_arena->used() + std::size_t{2} * m_lineCount) + 8);
+    FileBytes text(2 * (residentText().size() + m_arena->used() + std::size_t{2} * m_lineCount) +
+                   8);
     if (m_encoding == Encoding::Utf8WithBom) text.append("\xEF\xBB\xBF");
     const auto appendLine = [&](std::string_view line) {
         text.append(line);

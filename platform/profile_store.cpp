@@ -304,8 +304,10 @@ std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {
     shared.name = cached.name;
     shared.path = cached.path;
     shared.document = std::move(copy);
+    // Current as this store found it in this operation: the reader's next
+    // look compares the file's stamp alone.
     shared.stamp = cached.stamp;
-    shared.filesWritten = cached.filesWritten;
+    shared.filesWritten = filesWrittenSoFar();
     reader->m_files.push_front(std::move(shared));
     return reader;
 }

@@ -515,6 +515,26 @@ std::vector<CardWarning> limitsOfSaved(CardListOwner& owner) {
     return cardDatabaseLimits(owner.profile, intermediatePath(target), owner.cardList);
 }
 
+// A long list is read back in two halves at once: the warnings are those of
+// the cards that have problems, each once, in list order.
+TEST(CardDatabaseLimits, LongListKeepsItsWarningsInOrder) {
+    CardListOwner owner;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = "40-" + std::to_string(100000 + i);
+        auto record = fullRecord();
+        record->configurable = 1;  // 0 is not written
+        if (i % 1000 == 999) {
+            record->config = " padded";
+            expected.push_back(name + ": blanks at either end of config are dropped on reading");
+        }
+        owner.cardList.add(name, std::move(record));
+    }
+    std::vector<std::string> seen;
+    for (const CardWarning& w : limitsOfSaved(owner)) seen.push_back(w.card + ": " + w.problem);
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(CardDatabaseLimits, NamesWhatADatabaseCannotCarry) {
     CardListOwner owner;
     CardList& list = owner.cardList;

@@ -352,6 +352,14 @@ TEST_F(ProfileTest, AReaderSharesTheParseWithAnotherThread) {
 
     profile.WritePrivateProfileStringA("s0", "k", "pending", file.c_str());
     EXPECT_EQ(profile.readerFor(file), nullptr);
+    // Once committed, the parse of what was written is shared too.
+    ASSERT_EQ(profile.commit(file).error, "");
+    const ProfileStore::Operation operation(profile);
+    const std::unique_ptr<ProfileStore> committed = profile.readerFor(file);
+    ASSERT_NE(committed, nullptr);
+    EXPECT_EQ(get(*committed, file, "s0", "k"), "pending");
+    EXPECT_EQ(get(*committed, file, "s1999", "k"), "1999");
+    EXPECT_EQ(committed->parseCount(), 0u);
 }
 
 // A walk over many sections reads the file a window at a time, and one out

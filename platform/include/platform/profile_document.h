@@ -61,9 +61,8 @@ public:
     Encoding encoding() const { return m_encoding; }
 
     // A second reader of this parse, for another thread: it shares the file
-    // and what no longer changes (the section records and header texts) and
-    // keeps its own caches. nullptr unless the document is still read from
-    // its file and was never written.
+    // or the text in memory and what no longer changes (the section records
+    // and header texts) and keeps its own caches. nullptr once written.
     std::unique_ptr<ProfileDocument> readerCopy() const;
 
     // The value of the first entry of `key` in the first section named
@@ -115,6 +114,7 @@ private:
     std::string_view bodyText(const Section& section, std::vector<char>& scratch) const;
     // Reads the whole file into memory (once) and closes it.
     void makeResident() const;
+    std::string_view residentText() const { return m_text ? m_text->view() : std::string_view(); }
     // Reads the window of the file that starts at `begin`.
     void fillWindow(std::uint64_t begin) const;
     Section& sectionForWriting(std::string_view name);
@@ -129,8 +129,9 @@ private:
     void appendLine(EditedLines& lines, std::uint32_t index);
     void rebuildSectionIndex() const;
 
-    mutable FileBytes m_text;  // the text, when in memory
-    mutable int m_fd = -1;     // the file, while the text is not in memory
+    // The text, when in memory; shared with reader copies.
+    mutable std::shared_ptr<const FileBytes> m_text;
+    mutable int m_fd = -1;  // the file, while the text is not in memory
     mutable std::size_t m_sectionsReadFromFile = 0;
     // The part of the file read last, for walks over many sections.
     mutable std::unique_ptr<char[]> m_window;
