@@ -223,7 +223,7 @@ bool AtomicFileWriter::flush() {
 }
 
 void AtomicFileWriter::append(std::string_view bytes) {
-    if (m_fd < 0) return;
+    if (m_fd < 0 || bytes.empty()) return;
     if (m_buffered + bytes.size() > kWriteBlock) {
         if (!flush()) return;
         // A large piece goes straight to the file.
