@@ -103,16 +103,28 @@ void LoadCardIndex(CardListOwner& owner, const std::string& file) {
 std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file,
                                   const CardList& list) {
     const auto document = profile.document(file);
-    std::vector<std::pair<std::size_t, int>> order;  // section, list position
-    order.reserve(static_cast<std::size_t>(list.size()));
+    // The cards of each section chained in list order, the cards without a
+    // section under one past the last: sections are numbered already, so
+    // no sort is needed.
+    const std::size_t sections = document->sectionCount();
+    std::vector<int> first(sections + 1, -1), last(sections + 1, -1);
+    std::vector<int> next(static_cast<std::size_t>(list.size()), -1);
     for (int i = 0; i < list.size(); ++i) {
-        const auto section = document->findSection(list.at(i).name);
-        order.emplace_back(section.value_or(document->sectionCount()), i);
+        const std::size_t section = document->findSection(list.at(i).name).value_or(sections);
+        if (last[section] < 0) {
+            first[section] = i;
+        } else {
+            next[static_cast<std::size_t>(last[section])] = i;
+        }
+        last[section] = i;
     }
-    std::sort(order.begin(), order.end());
     std::vector<int> positions;
-    positions.reserve(order.size());
-    for (const auto& [section, position] : order) positions.push_back(position);
+    positions.reserve(static_cast<std::size_t>(list.size()));
+    for (std::size_t section = 0; section <= sections; ++section) {
+        for (int i = first[section]; i >= 0; i = next[static_cast<std::size_t>(i)]) {
+            positions.push_back(i);
+        }
+    }
     return positions;
 }
 

@@ -337,9 +337,9 @@ public:
             if (name) {
                 addSection(line, *name, offset + static_cast<std::uint64_t>(p - begin),
                            offset + static_cast<std::uint64_t>(next - begin));
-            } else if (m_document.m_sections.empty()) {
+            } else if (m_document.m_sections->empty()) {
                 // Lines before the first header form a section without one.
-                m_document.m_sections.emplace_back();
+                m_document.m_sections->emplace_back();
             }
             p = next;
         }
@@ -353,8 +353,8 @@ public:
 
 private:
     void closeBody(std::uint64_t end) {
-        if (m_document.m_sections.empty()) return;
-        Section& last = m_document.m_sections.back();
+        if (m_document.m_sections->empty()) return;
+        Section& last = m_document.m_sections->back();
         last.bodyBegin = m_bodyBegin;
         last.bodyEnd = std::max(end, m_bodyBegin);
     }
@@ -367,7 +367,7 @@ private:
         section.headerLength = static_cast<std::uint32_t>(line.size());
         section.nameOffset = static_cast<std::uint32_t>(name.data() - line.data());
         section.nameLength = static_cast<std::uint32_t>(name.size());
-        m_document.m_sections.push_back(section);
+        m_document.m_sections->push_back(section);
         m_bodyBegin = bodyBegin;
     }
 
@@ -375,7 +375,8 @@ private:
     std::uint64_t m_bodyBegin;
 };
 
-ProfileDocument::ProfileDocument() : m_arena(std::make_shared<Arena>()) {}
+ProfileDocument::ProfileDocument()
+    : m_sections(std::make_shared<SectionList>()), m_arena(std::make_shared<Arena>()) {}
 
 ProfileDocument::~ProfileDocument() {
     if (m_fd >= 0) ::close(m_fd);
@@ -406,7 +407,7 @@ std::unique_ptr<ProfileDocument> ProfileDocument::parseText(FileBytes bytes, std
     document->m_text = std::make_shared<const FileBytes>(std::move(bytes));
     document->m_encoding = encoding;
     const std::string_view text = document->m_text->view();
-    document->m_sections.reserve(text.size() / 256 + 4);
+    document->m_sections->reserve(text.size() / 256 + 4);
     Scanner scanner(*document, skip);
     scanner.feed(text.substr(skip), skip, true);
     scanner.finish(text.size());
@@ -444,7 +445,7 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
     auto document = std::make_unique<ProfileDocument>();
     const std::uint64_t skip = start == "\xEF\xBB\xBF" ? 3 : 0;
     document->m_encoding = skip ? Encoding::Utf8WithBom : Encoding::Bytes;
-    document->m_sections.reserve(static_cast<std::size_t>(info.st_size) / 256 + 4);
+    document->m_sections->reserve(static_cast<std::size_t>(info.st_size) / 256 + 4);
     Scanner scanner(*document, skip);
     // Chunks into one reused block; a line longer than the block grows it.
     std::size_t capacity = std::size_t{1} << 20;
@@ -487,10 +488,12 @@ std::unique_ptr<ProfileDocument> ProfileDocument::readerCopy() const {
     copy->m_text = m_text;
     copy->m_sourceSize = m_sourceSize;
     copy->m_encoding = m_encoding;
+    // Built before it is shared: building marks the records.
+    if (!m_sectionIndex) rebuildSectionIndex();
     copy->m_sections = m_sections;
+    copy->m_sectionIndex = m_sectionIndex;
     // The sections point at header texts in this document's arena.
     copy->m_sharedHeaders = m_arena;
-    if (m_sectionIndex) copy->m_sectionIndex = std::make_unique<NameIndex>(*m_sectionIndex);
     return copy;
 }
 
@@ -577,35 +580,36 @@ std::string_view ProfileDocument::parsedText() const {
 }
 
 std::size_t ProfileDocument::sectionCount() const {
-    return m_sections.size();
+    return m_sections->size();
 }
 
 std::string_view ProfileDocument::sectionName(std::size_t section) const {
-    return m_sections[section].name();
+    return (*m_sections)[section].name();
 }
 
 bool ProfileDocument::hasHeader(std::size_t section) const {
-    return m_sections[section].hasHeader();
+    return (*m_sections)[section].hasHeader();
 }
 
 void ProfileDocument::rebuildSectionIndex() const {
-    m_sectionIndex = std::make_unique<NameIndex>(m_sections.size());
-    for (std::uint32_t i = 0; i < m_sections.size(); ++i) {
-        if (!m_sections[i].hasHeader()) continue;
-        const std::string_view name = m_sections[i].name();
-        m_sections[i].firstOfName = m_sectionIndex->insertFirst(
-            i, name, hashIgnoreCase(name), [&](std::uint32_t id) { return m_sections[id].name(); });
+    m_sectionIndex = std::make_shared<NameIndex>(m_sections->size());
+    for (std::uint32_t i = 0; i < m_sections->size(); ++i) {
+        if (!(*m_sections)[i].hasHeader()) continue;
+        const std::string_view name = (*m_sections)[i].name();
+        (*m_sections)[i].firstOfName =
+            m_sectionIndex->insertFirst(i, name, hashIgnoreCase(name),
+                                        [&](std::uint32_t id) { return (*m_sections)[id].name(); });
     }
 }
 
 std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
     name = trimProfileBlanks(name);
     // Reads come in runs on one section, and walks go in file order.
-    if (m_lastSection < m_sections.size()) {
-        if (m_sections[m_lastSection].name() == name) return m_lastSection;
+    if (m_lastSection < m_sections->size()) {
+        if ((*m_sections)[m_lastSection].name() == name) return m_lastSection;
         const std::size_t next = m_lastSection + 1;
-        if (m_sectionIndex && next < m_sections.size() && m_sections[next].firstOfName &&
-            m_sections[next].name() == name) {
+        if (m_sectionIndex && next < m_sections->size() && (*m_sections)[next].firstOfName &&
+            (*m_sections)[next].name() == name) {
             m_lastSection = next;
             return next;
         }
@@ -613,8 +617,8 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
     if (!m_sectionIndex) {
         // The index section comes first in the driver's files: a load of the
         // index alone never needs the table of every name.
-        for (std::size_t i = 0; i < std::min<std::size_t>(m_sections.size(), 8); ++i) {
-            if (m_sections[i].hasHeader() && equalsIgnoreCase(m_sections[i].name(), name)) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(m_sections->size(), 8); ++i) {
+            if ((*m_sections)[i].hasHeader() && equalsIgnoreCase((*m_sections)[i].name(), name)) {
                 m_lastSection = i;
                 return i;
             }
@@ -622,7 +626,7 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
         rebuildSectionIndex();
     }
     const auto id = m_sectionIndex->find(name, hashIgnoreCase(name),
-                                         [&](std::uint32_t i) { return m_sections[i].name(); });
+                                         [&](std::uint32_t i) { return (*m_sections)[i].name(); });
     if (id == kNone) return std::nullopt;
     m_lastSection = id;
     return id;
@@ -640,7 +644,7 @@ const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t
             m_recent.push_back(std::make_unique<ParsedSection>());
         found = std::prev(m_recent.end());
         ParsedSection& slot = **found;
-        slot.parse(section, bodyText(m_sections[section], slot.text));
+        slot.parse(section, bodyText((*m_sections)[section], slot.text));
     }
     std::rotate(m_recent.begin(), found, std::next(found));
     return *m_recent.front();
@@ -677,7 +681,7 @@ std::optional<std::string_view> ProfileDocument::findValue(std::string_view sect
     const auto index = findSection(section);
     if (!index) return std::nullopt;
     key = trimProfileBlanks(key);
-    const Section& found = m_sections[*index];
+    const Section& found = (*m_sections)[*index];
     if (found.edited()) {
         const std::uint32_t i = findLine(m_edits[found.edit], key, hashIgnoreCase(key));
         if (i == kNoLine) return std::nullopt;
@@ -688,7 +692,7 @@ std::optional<std::string_view> ProfileDocument::findValue(std::string_view sect
 
 ProfileDocument::SectionEntries ProfileDocument::entries(std::size_t section) const {
     SectionEntries found;
-    const Section& s = m_sections[section];
+    const Section& s = (*m_sections)[section];
     if (s.edited()) {
         for (std::uint32_t i = m_edits[s.edit].first; i != kNoLine; i = line(i).next) {
             if (const auto entry = entryOf(line(i).view())) found.entries.push_back(*entry);
@@ -734,7 +738,7 @@ void ProfileDocument::appendLine(EditedLines& lines, std::uint32_t index) {
 
 ProfileDocument::EditedLines& ProfileDocument::editedLines(Section& section) {
     if (section.edited()) return m_edits[section.edit];
-    const std::size_t index = static_cast<std::size_t>(&section - m_sections.data());
+    const std::size_t index = static_cast<std::size_t>(&section - m_sections->data());
     for (auto& recent : m_recent) {
         if (recent->section == index) recent->section = static_cast<std::size_t>(-1);
     }
@@ -754,7 +758,8 @@ ProfileDocument::EditedLines& ProfileDocument::editedLines(Section& section) {
 }
 
 ProfileDocument::Section& ProfileDocument::sectionForWriting(std::string_view name) {
-    if (const auto index = findSection(name)) return m_sections[*index];
+    if (const auto index = findSection(name)) return writableSections()[*index];
+    auto& sections = writableSections();
     const std::string_view header = m_arena->store({"[", name, "]"});
     const std::string_view trimmed = trimProfileBlanks(header.substr(1, name.size()));
     Section section;
@@ -762,12 +767,11 @@ ProfileDocument::Section& ProfileDocument::sectionForWriting(std::string_view na
     section.headerLength = static_cast<std::uint32_t>(header.size());
     section.nameOffset = static_cast<std::uint32_t>(trimmed.data() - header.data());
     section.nameLength = static_cast<std::uint32_t>(trimmed.size());
-    m_sections.push_back(section);
-    const auto id = static_cast<std::uint32_t>(m_sections.size() - 1);
-    m_sections.back().firstOfName =
-        m_sectionIndex->insertFirst(id, trimmed, hashIgnoreCase(trimmed),
-                                    [&](std::uint32_t i) { return m_sections[i].name(); });
-    return m_sections.back();
+    sections.push_back(section);
+    const auto id = static_cast<std::uint32_t>(sections.size() - 1);
+    sections.back().firstOfName = m_sectionIndex->insertFirst(
+        id, trimmed, hashIgnoreCase(trimmed), [&](std::uint32_t i) { return sections[i].name(); });
+    return sections.back();
 }
 
 void ProfileDocument::setValue(std::string_view section, std::string_view key,
@@ -784,10 +788,20 @@ void ProfileDocument::setValue(std::string_view section, std::string_view key,
     appendLine(lines, addLine(text, true, hash));
 }
 
+ProfileDocument::SectionList& ProfileDocument::writableSections() {
+    // A reader copy on another thread may still read the shared ones.
+    if (m_sections.use_count() > 1) {
+        m_sections = std::make_shared<SectionList>(*m_sections);
+    }
+    if (m_sectionIndex.use_count() > 1)
+        m_sectionIndex = std::make_shared<NameIndex>(*m_sectionIndex);
+    return *m_sections;
+}
+
 void ProfileDocument::removeKey(std::string_view section, std::string_view key) {
     const auto index = findSection(section);
     if (!index) return;
-    EditedLines& lines = editedLines(m_sections[*index]);
+    EditedLines& lines = editedLines(writableSections()[*index]);
     key = trimProfileBlanks(key);
     const std::uint32_t hash = hashIgnoreCase(key);
     std::vector<std::uint32_t> kept;
@@ -807,7 +821,7 @@ void ProfileDocument::removeKey(std::string_view section, std::string_view key) 
 void ProfileDocument::removeSection(std::string_view section) {
     section = trimProfileBlanks(section);
     m_lastSection = static_cast<std::size_t>(-1);
-    std::erase_if(m_sections, [&](const Section& candidate) {
+    std::erase_if(writableSections(), [&](const Section& candidate) {
         return candidate.hasHeader() && equalsIgnoreCase(candidate.name(), section);
     });
     m_sectionIndex.reset();
@@ -825,7 +839,7 @@ FileBytes ProfileDocument::serialize() const {
         text.append(line);
         text.append("\r\n");
     };
-    for (const Section& section : m_sections) {
+    for (const Section& section : *m_sections) {
         if (section.hasHeader()) appendLine(section.headerText());
         if (section.edited()) {
             for (std::uint32_t i = m_edits[section.edit].first; i != kNoLine; i = line(i).next) {

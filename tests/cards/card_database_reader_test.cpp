@@ -86,17 +86,20 @@ TEST(LoadCardIndex, ReadsUpToTheFirstGapAndSorts) {
 }
 
 // List positions by where each card's section lies; letter case ignored as
-// in every lookup, a card without a section last.
+// in every lookup, cards without a section last, cards of one section in
+// list order.
 TEST(CardsInFileOrder, FollowsTheSections) {
     quillmar::testing::TempDir dir;
-    const std::string file =
-        dir.write("cards.ini",
-                  "[MODULE_INDEX]\n1=40-A\n2=40-B\n3=40-C\n4=40-D\n[40-c]\nx=1\n[40-A]\n[40-B]\n");
+    const std::string file = dir.write("cards.ini",
+                                       "[MODULE_INDEX]\n1=40-A\n2=40-B\n3=40-C\n4=40-E\n5=40-D\n"
+                                       "6=40-b\n[40-c]\nx=1\n[40-A]\n[40-B]\n");
     CardListOwner owner;
     LoadCardIndex(owner, file);
-    ASSERT_EQ(owner.cardList.size(), 4);  // 40-A, 40-B, 40-C, 40-D
+    std::vector<std::string> names;
+    for (const auto& entry : owner.cardList) names.push_back(entry.name);
+    ASSERT_EQ(names, (std::vector<std::string>{"40-A", "40-b", "40-B", "40-C", "40-D", "40-E"}));
     EXPECT_EQ(cardsInFileOrder(owner.profile, file, owner.cardList),
-              (std::vector<int>{2, 0, 1, 3}));
+              (std::vector<int>{3, 0, 1, 2, 4, 5}));
 }
 
 TEST(LoadCardIndex, MissingFileOrEmptyFirstEntryLoadsNothing) {

@@ -362,6 +362,39 @@ TEST_F(ProfileTest, AReaderSharesTheParseWithAnotherThread) {
     EXPECT_EQ(committed->parseCount(), 0u);
 }
 
+// The reader shares the original's section records: writes to the original
+// while the reader reads on another thread reach the original alone.
+TEST_F(ProfileTest, WritesAfterAReaderIsMadeLeaveTheReaderAsItWas) {
+    constexpr int kSections = 2000;
+    const auto name = [](int i) { return "s" + std::to_string(i); };
+    std::string text;
+    for (int i = 0; i < kSections; ++i) text += "[" + name(i) + "]\nk=" + std::to_string(i) + "\n";
+    const std::string file = dir.write("shared.ini", text);
+    const ProfileStore::Operation operation(profile);
+    ASSERT_EQ(get(profile, file, "s0", "k"), "0");
+    const std::unique_ptr<ProfileStore> reader = profile.readerFor(file);
+    ASSERT_NE(reader, nullptr);
+    auto readAll = std::async(std::launch::async, [&] {
+        const ProfileStore::Operation readerOperation(*reader);
+        for (int i = 0; i < kSections; ++i) {
+            if (get(*reader, file, name(i).c_str(), "k") != std::to_string(i)) return i;
+        }
+        return -1;
+    });
+    profile.WritePrivateProfileStringA("s0", "k", "changed", file.c_str());
+    profile.WritePrivateProfileStringA("added", "k", "new", file.c_str());
+    profile.WritePrivateProfileStringA("s1", nullptr, nullptr, file.c_str());
+    EXPECT_EQ(readAll.get(), -1);
+
+    EXPECT_EQ(get(profile, file, "s0", "k"), "changed");
+    EXPECT_EQ(get(profile, file, "added", "k"), "new");
+    EXPECT_EQ(get(profile, file, "s1", "k"), "");
+    const ProfileStore::Operation readerOperation(*reader);
+    EXPECT_EQ(get(*reader, file, "s0", "k"), "0");
+    EXPECT_EQ(get(*reader, file, "added", "k"), "");
+    EXPECT_EQ(get(*reader, file, "s1", "k"), "1");
+}
+
 // A walk over many sections reads the file a window at a time, and one out
 // of file order the whole file: either way every value reads as it stands,
 // and a file cut short during a walk reads as ending early.

@@ -61,8 +61,9 @@ public:
     Encoding encoding() const { return m_encoding; }
 
     // A second reader of this parse, for another thread: it shares the file
-    // or the text in memory and what no longer changes (the section records
-    // and header texts) and keeps its own caches. nullptr once written.
+    // or the text in memory and what no longer changes (the section records,
+    // their index and header texts) and keeps its own caches. nullptr once
+    // written.
     std::unique_ptr<ProfileDocument> readerCopy() const;
 
     // The value of the first entry of `key` in the first section named
@@ -105,6 +106,7 @@ private:
     class Arena;
 
     class Scanner;
+    using SectionList = std::vector<Section, HugePageAllocator<Section>>;
 
     static std::unique_ptr<ProfileDocument> parseText(FileBytes bytes, std::size_t skip,
                                                       Encoding encoding);
@@ -128,6 +130,9 @@ private:
     std::string_view lineKey(std::uint32_t index) const;
     void appendLine(EditedLines& lines, std::uint32_t index);
     void rebuildSectionIndex() const;
+    // The section records for a write: copies of its own while a reader
+    // copy shares them.
+    SectionList& writableSections();
 
     // The text, when in memory; shared with reader copies.
     mutable std::shared_ptr<const FileBytes> m_text;
@@ -141,9 +146,10 @@ private:
     mutable std::size_t m_windowFills = 0;
     std::uint64_t m_sourceSize = 0;
     Encoding m_encoding = Encoding::Bytes;
-    std::vector<Section, HugePageAllocator<Section>> m_sections;
+    // Shared with reader copies until either side writes.
+    std::shared_ptr<SectionList> m_sections;
     std::vector<EditedLines> m_edits;
-    mutable std::unique_ptr<NameIndex> m_sectionIndex;  // built on first lookup
+    mutable std::shared_ptr<NameIndex> m_sectionIndex;  // built on first lookup
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
     std::shared_ptr<Arena> m_arena;                // text of written lines
