@@ -232,46 +232,62 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
 
 namespace {
 
-// The reformatted lines of `source`, appended to `text` piece by piece.
+// Reformats a profile text given in pieces of whole lines, appending the
+// result to `text` piece by piece.
 template <class Text>
-void reformatInto(std::string_view source, Text& text) {
-    while (!source.empty()) {
-        std::string_view line = takeTextLine(source);
-        // The profile service writes no empty line: the copy ends at the first.
-        if (line.empty()) break;
-        if (line.front() == '[') {
-            // A header stays as it is: a card name may hold "=".
-            text.append("\r\n");
-            text.append(line);
-        } else if (const auto equals = line.find('='); equals != std::string_view::npos) {
-            text.append(line.substr(0, equals));
-            text.append(" = ");
-            text.append(line.substr(equals + 1));
-        } else {
-            text.append(line);
+class Reformatter {
+public:
+    explicit Reformatter(Text& text) : m_text(text) {}
+
+    void add(std::string_view source) {
+        while (!m_ended && !source.empty()) {
+            std::string_view line = takeTextLine(source);
+            // The profile service writes no empty line: the copy ends at the first.
+            if (line.empty()) {
+                m_ended = true;
+            } else if (line.front() == '[') {
+                // A header stays as it is: a card name may hold "=".
+                m_text.append("\r\n");
+                m_text.append(line);
+                m_text.append("\r\n");
+            } else if (const auto equals = line.find('='); equals != std::string_view::npos) {
+                m_text.append(line.substr(0, equals));
+                m_text.append(" = ");
+                m_text.append(line.substr(equals + 1));
+                m_text.append("\r\n");
+            } else {
+                m_text.append(line);
+                m_text.append("\r\n");
+            }
         }
-        text.append("\r\n");
     }
+
     // The line written for the final, empty read.
-    text.append("\r\n");
-}
+    void finish() { m_text.append("\r\n"); }
+
+private:
+    Text& m_text;
+    bool m_ended = false;
+};
 
 }  // namespace
 
 FileBytes reformatProfileText(std::string_view source) {
     // Each line gains at most " = " and CR LF, and a header an empty line.
     FileBytes text(source.size() + source.size() / 2 + 2);
-    reformatInto(source, text);
+    Reformatter reformatter(text);
+    reformatter.add(source);
+    reformatter.finish();
     return text;
 }
 
 FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
                                const std::string& target) {
     const auto document = profile.document(source);
-    // Written as it is made: a copy of a large file in memory first would
-    // cost more than the writing.
     AtomicFileWriter file(toNativePath(target));
-    reformatInto(document->parsedText(), file);
+    Reformatter reformatter(file);
+    document->readParsedText([&](std::string_view piece) { reformatter.add(piece); });
+    reformatter.finish();
     return file.commit();
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include <fcntl.h>
@@ -50,6 +51,41 @@ const char* findLineBreak(const char* p, const char* end) {
     }
     while (p < end && *p != '\n' && *p != '\r') ++p;
     return p;
+}
+
+// Reads `fd` from `offset` up to `end` (or the file's end) into one reused
+// block, handing the bytes read so far to `feed(chunk, chunkOffset, last)`,
+// which returns how many it took; the rest comes again at the front of the
+// next chunk, so a feed that takes whole lines sees every line whole (a
+// line longer than the block grows it). Returns the errno of a failed read,
+// or 0.
+template <class Feed>
+int readInChunks(int fd, std::uint64_t offset, std::uint64_t end, Feed&& feed) {
+    std::size_t capacity = std::size_t{1} << 20;
+    std::unique_ptr<char[]> chunk(new char[capacity]);
+    std::size_t held = 0;  // bytes of the last chunk not taken
+    for (;;) {
+        if (held == capacity) {
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), chunk.get(), held);
+            chunk = std::move(larger);
+            capacity *= 2;
+        }
+        const std::uint64_t from = offset + held;
+        const auto room = static_cast<std::size_t>(
+            std::min<std::uint64_t>(capacity - held, from < end ? end - from : 0));
+        const ssize_t got =
+            room == 0 ? 0 : ::pread(fd, chunk.get() + held, room, static_cast<off_t>(from));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        const std::size_t filled = held + static_cast<std::size_t>(got);
+        const bool last = got == 0;
+        const std::size_t taken = feed(std::string_view(chunk.get(), filled), offset, last);
+        if (last) return 0;
+        held = filled - taken;
+        if (held > 0 && taken > 0) std::memmove(chunk.get(), chunk.get() + taken, held);
+        offset += taken;
+    }
 }
 
 // Takes the next line off `text`: up to LF, CR LF or a lone CR.
@@ -447,33 +483,13 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
     document->m_encoding = skip ? Encoding::Utf8WithBom : Encoding::Bytes;
     document->m_sections->reserve(static_cast<std::size_t>(info.st_size) / 256 + 4);
     Scanner scanner(*document, skip);
-    // Chunks into one reused block; a line longer than the block grows it.
-    std::size_t capacity = std::size_t{1} << 20;
-    std::unique_ptr<char[]> chunk(new char[capacity]);
-    std::uint64_t offset = skip;  // of the chunk's first byte in the file
-    std::size_t held = 0;         // bytes of an unfinished line kept from the last read
-    for (;;) {
-        if (held == capacity) {
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), chunk.get(), held);
-            chunk = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t got =
-            ::pread(fd, chunk.get() + held, capacity - held, static_cast<off_t>(offset + held));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail(std::strerror(errno));
-        const std::size_t filled = held + static_cast<std::size_t>(got);
-        const bool last = got == 0;
-        const std::size_t taken = scanner.feed(std::string_view(chunk.get(), filled), offset, last);
-        if (last) {
-            scanner.finish(offset + filled);
-            break;
-        }
-        held = filled - taken;
-        if (held > 0 && taken > 0) std::memmove(chunk.get(), chunk.get() + taken, held);
-        offset += taken;
-    }
+    const int failed = readInChunks(fd, skip, std::numeric_limits<std::uint64_t>::max(),
+                                    [&](std::string_view chunk, std::uint64_t offset, bool last) {
+                                        const std::size_t taken = scanner.feed(chunk, offset, last);
+                                        if (last) scanner.finish(offset + chunk.size());
+                                        return taken;
+                                    });
+    if (failed != 0) return fail(std::strerror(failed));
     document->m_fd = fd;
     return document;
 }
@@ -574,9 +590,18 @@ void ProfileDocument::fillWindow(std::uint64_t begin) const {
     m_windowAtEnd = m_windowFilled < kWindowBytes;
 }
 
-std::string_view ProfileDocument::parsedText() const {
-    makeResident();
-    return residentText();
+void ProfileDocument::readParsedText(const std::function<void(std::string_view)>& piece) const {
+    if (m_fd < 0) {
+        if (!residentText().empty()) piece(residentText());
+        return;
+    }
+    // In pieces through one reused block: a copy of a large file in fresh
+    // memory would cost more than the reading. A file that shrank ends early.
+    readInChunks(m_fd, 0, m_sourceSize, [&](std::string_view chunk, std::uint64_t, bool last) {
+        const std::size_t taken = last ? chunk.size() : chunk.rfind('\n') + 1;
+        if (taken > 0) piece(chunk.substr(0, taken));
+        return taken;
+    });
 }
 
 std::size_t ProfileDocument::sectionCount() const {
@@ -828,13 +853,8 @@ void ProfileDocument::removeSection(std::string_view section) {
     m_recent.clear();
 }
 
-FileBytes ProfileDocument::serialize() const {
-    makeResident();
-    // Every line end may grow from one byte to two: twice the text is room
-    // enough, and pages never written are never touched.
-    FileBytes text(2 * (residentText().size() + m_arena->used() + std::size_t{2} * m_lineCount) +
-                   8);
-    if (m_encoding == Encoding::Utf8WithBom) text.append("\xEF\xBB\xBF");
+template <class Text>
+void ProfileDocument::appendLines(Text& text) const {
     const auto appendLine = [&](std::string_view line) {
         text.append(line);
         text.append("\r\n");
@@ -851,6 +871,16 @@ FileBytes ProfileDocument::serialize() const {
         std::string_view body = bodyText(section, unused);
         while (!body.empty()) appendLine(takeLine(body));
     }
+}
+
+FileBytes ProfileDocument::serialize() const {
+    makeResident();
+    // Every line end may grow from one byte to two: twice the text is room
+    // enough, and pages never written are never touched.
+    FileBytes text(2 * (residentText().size() + m_arena->used() + std::size_t{2} * m_lineCount) +
+                   8);
+    if (m_encoding == Encoding::Utf8WithBom) text.append("\xEF\xBB\xBF");
+    appendLines(text);
     if (m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be) {
         const std::string units = utf8ToUtf16(text.view(), m_encoding == Encoding::Utf16Be);
         FileBytes encoded(units.size());
@@ -858,6 +888,17 @@ FileBytes ProfileDocument::serialize() const {
         return encoded;
     }
     return text;
+}
+
+void ProfileDocument::writeTo(AtomicFileWriter& file) const {
+    // UTF-16 is made from the UTF-8 text as a whole.
+    if (m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be) {
+        file.append(serialize().view());
+        return;
+    }
+    makeResident();
+    if (m_encoding == Encoding::Utf8WithBom) file.append("\xEF\xBB\xBF");
+    appendLines(file);
 }
 
 }  // namespace quillmar

@@ -271,8 +271,11 @@ FileResult ProfileStore::commit(const std::string& file) {
             reread(cached);
         }
     }
-    FileBytes bytes = cached.document->serialize();
-    FileResult written = writeFileAtomic(cached.path, bytes.view());
+    // Written as it is made: a copy of a large file in memory first would
+    // cost more than the writing.
+    AtomicFileWriter writer(cached.path);
+    cached.document->writeTo(writer);
+    const FileResult written = writer.commit();
     cached.pending = false;
     cached.startedOver = false;
     cached.writes.clear();
@@ -282,11 +285,8 @@ FileResult ProfileStore::commit(const std::string& file) {
         cached.stamp.reset();
         return written;
     }
-    // Reads go on from what was written.
-    cached.document = ProfileDocument::parse(std::move(bytes));
-    cached.stamp = statRegularFile(cached.path);
-    cached.filesWritten = filesWrittenSoFar();
-    ++m_parses;
+    // Reads go on from what was written, as the disk has it now.
+    reread(cached);
     return {};
 }
 

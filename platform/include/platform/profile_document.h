@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,9 +94,13 @@ public:
     // byte order mark kept, UTF-16 written back as UTF-16).
     FileBytes serialize() const;
 
-    // The text the document was parsed from: the file's bytes, or for a
-    // UTF-16 file its text as UTF-8. Writes do not change it.
-    std::string_view parsedText() const;
+    // Writes what serialize() gives into `file`, piece by piece.
+    void writeTo(AtomicFileWriter& file) const;
+
+    // The text the document was parsed from, in pieces of whole lines (the
+    // last may lack its line end): the file's bytes, or for a UTF-16 file
+    // its text as UTF-8. Writes do not change it.
+    void readParsedText(const std::function<void(std::string_view)>& piece) const;
 
 private:
     struct Section;
@@ -130,6 +135,9 @@ private:
     std::string_view lineKey(std::uint32_t index) const;
     void appendLine(EditedLines& lines, std::uint32_t index);
     void rebuildSectionIndex() const;
+    // Every section's header and lines, each with CR LF, appended to `text`.
+    template <class Text>
+    void appendLines(Text& text) const;
     // The section records for a write: copies of its own while a reader
     // copy shares them.
     SectionList& writableSections();
