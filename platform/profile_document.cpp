@@ -28,6 +28,12 @@ constexpr std::size_t kRecentSections = 4;
 constexpr std::size_t kSectionReadsBeforeWindows = 256;
 // The window: large enough that a walk in file order reads in few calls.
 constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+// Sections read alone, away from the window, before the whole file is read
+// instead: per window's worth of file, and at first. One such read costs
+// about a microsecond; fresh memory for a window's worth of file, a
+// thousand times that.
+constexpr std::uint64_t kJumpsPerWindow = 512;
+constexpr std::uint64_t kJumpsAtFirst = 256;
 
 // The first CR or LF in [p, end), or end; eight bytes at a time.
 const char* findLineBreak(const char* p, const char* end) {
@@ -544,12 +550,23 @@ std::string_view ProfileDocument::bodyText(const Section& section,
     // reused block: on these machines fresh memory for a copy of the whole
     // file costs more than the walk.
     if (++m_sectionsReadFromFile > kSectionReadsBeforeWindows && length <= kWindowBytes) {
-        const bool held = section.bodyBegin >= m_windowBegin &&
-                          (section.bodyEnd <= m_windowBegin + m_windowFilled || m_windowAtEnd);
+        const std::uint64_t windowEnd = m_windowBegin + m_windowFilled;
+        const bool held =
+            section.bodyBegin >= m_windowBegin && (section.bodyEnd <= windowEnd || m_windowAtEnd);
+        // A section just past the window: the walk goes on through the file.
+        const bool ahead =
+            section.bodyBegin >= windowEnd && section.bodyBegin - windowEnd < kWindowBytes;
+        if (!held && !ahead && m_window &&
+            ++m_jumps <= m_sourceSize / kWindowBytes * kJumpsPerWindow + kJumpsAtFirst) {
+            // A jump away from the walk (a same-as card) reads that section
+            // alone and leaves the window for the walk.
+            return readSection(section, scratch);
+        }
         if (!held) {
-            // Windows read over and over: the walk does not follow the file,
-            // so read the whole file once after all.
-            if (++m_windowFills > m_sourceSize / kWindowBytes * 2 + 16) {
+            // Windows read over and over, or jumps without end: the reads
+            // do not follow the file, so read the whole file once after all.
+            if (++m_windowFills > m_sourceSize / kWindowBytes * 2 + 16 ||
+                m_jumps > m_sourceSize / kWindowBytes * kJumpsPerWindow + kJumpsAtFirst) {
                 makeResident();
                 return bodyText(section, scratch);
             }
@@ -562,6 +579,12 @@ std::string_view ProfileDocument::bodyText(const Section& section,
         scratch.assign(begin, begin + available);
         return {scratch.data(), scratch.size()};
     }
+    return readSection(section, scratch);
+}
+
+std::string_view ProfileDocument::readSection(const Section& section,
+                                              std::vector<char>& scratch) const {
+    const std::uint64_t length = section.bodyEnd - section.bodyBegin;
     scratch.resize(static_cast<std::size_t>(length));
     std::size_t filled = 0;
     while (filled < length) {
@@ -629,32 +652,39 @@ void ProfileDocument::rebuildSectionIndex() const {
 
 std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
     name = trimProfileBlanks(name);
-    // Reads come in runs on one section, and walks go in file order.
-    if (m_lastSection < m_sections->size()) {
-        if ((*m_sections)[m_lastSection].name() == name) return m_lastSection;
-        const std::size_t next = m_lastSection + 1;
-        if (m_sectionIndex && next < m_sections->size() && (*m_sections)[next].firstOfName &&
-            (*m_sections)[next].name() == name) {
-            m_lastSection = next;
-            return next;
+    const SectionList& sections = *m_sections;
+    const auto remember = [&](std::size_t found) {
+        if (found != m_lastSection) {
+            m_otherSection = m_lastSection;
+            m_lastSection = found;
+        }
+        return found;
+    };
+    // Reads come in runs on one section or go back and forth between two (a
+    // card's and the index), and walks go in file order.
+    for (const std::size_t recent : {m_lastSection, m_otherSection}) {
+        if (recent >= sections.size()) continue;
+        if (sections[recent].name() == name) return remember(recent);
+        const std::size_t next = recent + 1;
+        if (m_sectionIndex && next < sections.size() && sections[next].firstOfName &&
+            sections[next].name() == name) {
+            return remember(next);
         }
     }
     if (!m_sectionIndex) {
         // The index section comes first in the driver's files: a load of the
         // index alone never needs the table of every name.
-        for (std::size_t i = 0; i < std::min<std::size_t>(m_sections->size(), 8); ++i) {
-            if ((*m_sections)[i].hasHeader() && equalsIgnoreCase((*m_sections)[i].name(), name)) {
-                m_lastSection = i;
-                return i;
+        for (std::size_t i = 0; i < std::min<std::size_t>(sections.size(), 8); ++i) {
+            if (sections[i].hasHeader() && equalsIgnoreCase(sections[i].name(), name)) {
+                return remember(i);
             }
         }
         rebuildSectionIndex();
     }
     const auto id = m_sectionIndex->find(name, hashIgnoreCase(name),
-                                         [&](std::uint32_t i) { return (*m_sections)[i].name(); });
+                                         [&](std::uint32_t i) { return sections[i].name(); });
     if (id == kNone) return std::nullopt;
-    m_lastSection = id;
-    return id;
+    return remember(id);
 }
 
 const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t section) const {
@@ -845,7 +875,7 @@ void ProfileDocument::removeKey(std::string_view section, std::string_view key) 
 
 void ProfileDocument::removeSection(std::string_view section) {
     section = trimProfileBlanks(section);
-    m_lastSection = static_cast<std::size_t>(-1);
+    m_lastSection = m_otherSection = static_cast<std::size_t>(-1);
     std::erase_if(writableSections(), [&](const Section& candidate) {
         return candidate.hasHeader() && equalsIgnoreCase(candidate.name(), section);
     });

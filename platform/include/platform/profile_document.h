@@ -119,6 +119,8 @@ private:
     // A section's lines as read: from the text in memory, or read again from
     // the file into `scratch`.
     std::string_view bodyText(const Section& section, std::vector<char>& scratch) const;
+    // A section's lines read from the file alone, into `scratch`.
+    std::string_view readSection(const Section& section, std::vector<char>& scratch) const;
     // Reads the whole file into memory (once) and closes it.
     void makeResident() const;
     std::string_view residentText() const { return m_text ? m_text->view() : std::string_view(); }
@@ -152,13 +154,16 @@ private:
     mutable std::uint64_t m_windowFilled = 0;
     mutable bool m_windowAtEnd = false;
     mutable std::size_t m_windowFills = 0;
+    mutable std::uint64_t m_jumps = 0;  // sections read alone, away from the window
     std::uint64_t m_sourceSize = 0;
     Encoding m_encoding = Encoding::Bytes;
     // Shared with reader copies until either side writes.
     std::shared_ptr<SectionList> m_sections;
     std::vector<EditedLines> m_edits;
     mutable std::shared_ptr<NameIndex> m_sectionIndex;  // built on first lookup
+    // The sections found last and the one before it.
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
+    mutable std::size_t m_otherSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
     std::shared_ptr<Arena> m_arena;                // text of written lines
     std::shared_ptr<const Arena> m_sharedHeaders;  // the original's, for a reader copy
