@@ -142,12 +142,9 @@ std::vector<CardEntry> parseRows(std::string_view text) {
     return rows;
 }
 
-// The rows of the cards with a record, each with its line end.
-template <class Iterator>
-FileBytes formatRows(Iterator begin, Iterator end) {
-    // Sized for rows of the usual length: growing a block of many megabytes
-    // would copy it over and over.
-    FileBytes rows(static_cast<std::size_t>(end - begin) * 128);
+// The rows of the cards with a record, each with its line end, appended to `rows`.
+template <class Iterator, class Text>
+void formatRows(Iterator begin, Iterator end, Text& rows) {
     for (auto entry = begin; entry != end; ++entry) {
         if (!entry->record) continue;
         // An empty field would vanish on reading and shift every later one.
@@ -155,28 +152,79 @@ FileBytes formatRows(Iterator begin, Iterator end) {
         rows.append(formatCardTableRow(entry->name, *entry->record));
         rows.append("\r\n");
     }
-    return rows;
+}
+
+// What findUnwritableCard says of the cards in [begin, end).
+template <class Iterator>
+std::string firstUnwritableCard(Iterator begin, Iterator end) {
+    for (auto entry = begin; entry != end; ++entry) {
+        if (!entry->record) continue;
+        std::string_view kind = breakKind(entry->name);
+        std::string_view where = "name";
+        for (const CardField& field : kCardFields) {
+            if (!kind.empty()) break;
+            if (field.kind != FieldKind::Text) continue;
+            kind = breakKind((*entry->record).*field.text);
+            where = field.profileKey;
+        }
+        if (!kind.empty()) {
+            return "card \"" + printable(entry->name) + "\" holds " + std::string(kind) +
+                   " in its " + std::string(where);
+        }
+    }
+    return {};
+}
+
+// The warnings of cardTableLimits for the cards in [begin, end).
+template <class Iterator>
+std::vector<CardWarning> tableWarnings(Iterator begin, Iterator end) {
+    std::vector<CardWarning> warnings;
+    for (auto entry = begin; entry != end; ++entry) {
+        if (!entry->record) continue;
+        CardWarning warning{entry->name, {}};
+        const auto add = [&](const std::string& problem) { warning.add(problem); };
+        if (!beginsWithRowDigit(entry->name)) {
+            add("the name does not begin with 4, 5 or 6, so the row is not read back");
+        }
+        if (holdsSeparator(entry->name)) {
+            add("the name holds a comma or blank, which splits it on reading");
+        }
+        for (const CardField& field : kCardFields) {
+            if (field.kind == FieldKind::Number) {
+                const double value = (*entry->record).*field.number;
+                if (!std::isfinite(value)) {
+                    add(std::string(field.csvColumn) + " " + formatFixed(value, 0, 2) +
+                        " reads back as 0");
+                }
+            }
+            if (field.kind != FieldKind::Text) continue;
+            if (holdsSeparator((*entry->record).*field.text)) {
+                add(std::string(field.csvColumn) +
+                    " holds a comma or blank, which splits it on reading");
+            }
+        }
+        if (!warning.problem.empty()) warnings.push_back(std::move(warning));
+    }
+    return warnings;
+}
+
+// `check` of the whole list, whose results are in list order: a long list
+// in two halves at once, the results of the first half first.
+template <class Check>
+auto inTwoHalves(const CardList& list, Check check) {
+    const auto middle = list.begin() + (list.size() >= kRowsForTwoThreads ? list.size() / 2 : 0);
+    auto firstHalf = std::async(middle == list.begin() ? std::launch::deferred : std::launch::async,
+                                [&] { return check(list.begin(), middle); });
+    auto secondHalf = check(middle, list.end());
+    return std::make_pair(firstHalf.get(), std::move(secondHalf));
 }
 
 }  // namespace
 
 std::string findUnwritableCard(const CardList& list) {
-    for (const CardEntry& entry : list) {
-        if (!entry.record) continue;
-        std::string_view kind = breakKind(entry.name);
-        std::string_view where = "name";
-        for (const CardField& field : kCardFields) {
-            if (!kind.empty()) break;
-            if (field.kind != FieldKind::Text) continue;
-            kind = breakKind((*entry.record).*field.text);
-            where = field.profileKey;
-        }
-        if (!kind.empty()) {
-            return "card \"" + printable(entry.name) + "\" holds " + std::string(kind) +
-                   " in its " + std::string(where);
-        }
-    }
-    return {};
+    auto [first, second] =
+        inTwoHalves(list, [](auto begin, auto end) { return firstUnwritableCard(begin, end); });
+    return first.empty() ? second : first;
 }
 
 std::string formatCardTableRow(std::string_view name, const CCardRecord& record) {
@@ -209,16 +257,21 @@ FileResult SaveCardTable(CardList& list, const std::string& path) {
         return FileResult::failure("cannot write " + path + ": " + problem);
     }
     // Formatting is most of the work: a long list is formatted in two
-    // halves at once, each half's cards touched by one thread only.
+    // halves at once, each half's cards touched by one thread only, the
+    // first half straight into the file.
     const bool twoThreads = list.size() >= kRowsForTwoThreads;
     const auto middle = list.begin() + (twoThreads ? list.size() / 2 : list.size());
-    auto secondHalf = std::async(twoThreads ? std::launch::async : std::launch::deferred,
-                                 [&] { return formatRows(middle, list.end()); });
-    const FileBytes firstHalf = formatRows(list.begin(), middle);
+    auto secondHalf = std::async(twoThreads ? std::launch::async : std::launch::deferred, [&] {
+        // Sized for rows of the usual length: growing a block of many
+        // megabytes would copy it over and over.
+        FileBytes rows(static_cast<std::size_t>(list.end() - middle) * 128);
+        formatRows(middle, list.end(), rows);
+        return rows;
+    });
     AtomicFileWriter file(toNativePath(path));
     file.append(kCardTableHeader);
     file.append("\r\n");
-    file.append(firstHalf.view());
+    formatRows(list.begin(), middle, file);
     file.append(secondHalf.get().view());
     return file.commit();
 }
@@ -231,33 +284,10 @@ void LoadCardTable(CardListOwner& owner, const std::string& path) {
 }
 
 std::vector<CardWarning> cardTableLimits(const CardList& list) {
-    std::vector<CardWarning> warnings;
-    for (const CardEntry& entry : list) {
-        if (!entry.record) continue;
-        CardWarning warning{entry.name, {}};
-        const auto add = [&](const std::string& problem) { warning.add(problem); };
-        if (!beginsWithRowDigit(entry.name)) {
-            add("the name does not begin with 4, 5 or 6, so the row is not read back");
-        }
-        if (holdsSeparator(entry.name)) {
-            add("the name holds a comma or blank, which splits it on reading");
-        }
-        for (const CardField& field : kCardFields) {
-            if (field.kind == FieldKind::Number) {
-                const double value = (*entry.record).*field.number;
-                if (!std::isfinite(value)) {
-                    add(std::string(field.csvColumn) + " " + formatFixed(value, 0, 2) +
-                        " reads back as 0");
-                }
-            }
-            if (field.kind != FieldKind::Text) continue;
-            if (holdsSeparator((*entry.record).*field.text)) {
-                add(std::string(field.csvColumn) +
-                    " holds a comma or blank, which splits it on reading");
-            }
-        }
-        if (!warning.problem.empty()) warnings.push_back(std::move(warning));
-    }
+    auto [warnings, rest] =
+        inTwoHalves(list, [](auto begin, auto end) { return tableWarnings(begin, end); });
+    warnings.insert(warnings.end(), std::make_move_iterator(rest.begin()),
+                    std::make_move_iterator(rest.end()));
     return warnings;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,34 @@ TEST_F(CardTableTest, LongListKeepsItsOrder) {
         EXPECT_EQ(formatCardTableRow(entry.name, *entry.record),
                   formatCardTableRow(written.name, *written.record));
     }
+}
+
+// A long list is checked in two halves at once: the warnings come in list
+// order, and the unwritable card named is the first in list order.
+TEST_F(CardTableTest, LongListIsCheckedInListOrder) {
+    constexpr int kCards = 20000;
+    const auto name = [](int i) { return "40-" + std::to_string(100000 + i); };
+    CardList list;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kCards; ++i) {
+        auto record = fullRecord();
+        if (i % 997 == 0) {
+            record->bandwidth = std::numeric_limits<double>::infinity();
+            expected.push_back(name(i));
+        }
+        list.add(name(i), std::move(record));
+    }
+    std::vector<std::string> warned;
+    for (const CardWarning& warning : cardTableLimits(list)) warned.push_back(warning.card);
+    EXPECT_EQ(warned, expected);
+
+    EXPECT_EQ(findUnwritableCard(list), "");
+    list.at(15000).record->config = "a\rb";
+    EXPECT_EQ(findUnwritableCard(list),
+              "card \"" + name(15000) + "\" holds a line break in its config");
+    list.at(3000).record->sameAs = "a\nb";
+    EXPECT_EQ(findUnwritableCard(list),
+              "card \"" + name(3000) + "\" holds a line break in its same_as");
 }
 
 TEST_F(CardTableTest, EmptyListWritesTheHeaderOnly) {
