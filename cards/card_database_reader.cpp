@@ -102,26 +102,31 @@ void LoadCardIndex(CardListOwner& owner, const std::string& file) {
 
 std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file,
                                   const CardList& list) {
+    return cardsInFileOrder(profile, file, list, 0, list.size());
+}
+
+std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file,
+                                  const CardList& list, int first, int last) {
     const auto document = profile.document(file);
     // The cards of each section chained in list order, the cards without a
     // section under one past the last: sections are numbered already, so
     // no sort is needed.
     const std::size_t sections = document->sectionCount();
-    std::vector<int> first(sections + 1, -1), last(sections + 1, -1);
+    std::vector<int> head(sections + 1, -1), tail(sections + 1, -1);
     std::vector<int> next(static_cast<std::size_t>(list.size()), -1);
-    for (int i = 0; i < list.size(); ++i) {
+    for (int i = first; i < last; ++i) {
         const std::size_t section = document->findSection(list.at(i).name).value_or(sections);
-        if (last[section] < 0) {
-            first[section] = i;
+        if (tail[section] < 0) {
+            head[section] = i;
         } else {
-            next[static_cast<std::size_t>(last[section])] = i;
+            next[static_cast<std::size_t>(tail[section])] = i;
         }
-        last[section] = i;
+        tail[section] = i;
     }
     std::vector<int> positions;
-    positions.reserve(static_cast<std::size_t>(list.size()));
+    positions.reserve(static_cast<std::size_t>(last - first));
     for (std::size_t section = 0; section <= sections; ++section) {
-        for (int i = first[section]; i >= 0; i = next[static_cast<std::size_t>(i)]) {
+        for (int i = head[section]; i >= 0; i = next[static_cast<std::size_t>(i)]) {
             positions.push_back(i);
         }
     }

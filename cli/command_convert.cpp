@@ -5,7 +5,6 @@
 #include <future>
 #include <iostream>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -37,14 +36,14 @@ CardFileForm formOf(const std::string& path) {
 }
 
 // Databases with fewer cards than this are read on one thread.
-constexpr std::size_t kCardsForTwoThreads = 8192;
+constexpr int kCardsForTwoThreads = 8192;
 
-// The cards at `positions` of the list, each from its own section into its
-// own record.
-void loadCards(ProfileStore& profile, const std::string& file, CardList& list,
-               std::span<const int> positions) {
+// The cards at list positions first to last - 1, each from its own section
+// into its own record, in the order of their sections in the file.
+void loadCards(ProfileStore& profile, const std::string& file, CardList& list, int first,
+               int last) {
     const ProfileStore::Operation operation(profile);
-    for (const int i : positions) {
+    for (const int i : cardsInFileOrder(profile, file, list, first, last)) {
         CardEntry& entry = list.at(i);
         auto record = std::make_unique<CCardRecord>();
         ResetRecord(*record);
@@ -54,25 +53,24 @@ void loadCards(ProfileStore& profile, const std::string& file, CardList& list,
 }
 
 // Each card's own section into its own record, not merged, so that a card
-// keeps naming its same-as card instead of holding that card's values; read
-// in the order of the cards' sections in the file. A large database is read
-// in two halves at once, the second by a store of its own that shares the
-// first one's parse; each card is touched by one thread only.
+// keeps naming its same-as card instead of holding that card's values. A
+// large database is read in two halves of the list at once, the second by a
+// store of its own that shares the first one's parse; each card is touched
+// by one thread only.
 void loadDatabase(CardListOwner& owner, const std::string& file) {
     const ProfileStore::Operation operation(owner.profile);
     LoadCardIndex(owner, file);
-    const std::vector<int> order = cardsInFileOrder(owner.profile, file, owner.cardList);
-    const std::span<const int> cards(order);
+    CardList& list = owner.cardList;
     const std::unique_ptr<ProfileStore> reader =
-        cards.size() >= kCardsForTwoThreads ? owner.profile.readerFor(file) : nullptr;
+        list.size() >= kCardsForTwoThreads ? owner.profile.readerFor(file) : nullptr;
     if (!reader) {
-        loadCards(owner.profile, file, owner.cardList, cards);
+        loadCards(owner.profile, file, list, 0, list.size());
         return;
     }
-    const std::size_t half = cards.size() / 2;
-    auto secondHalf = std::async(
-        std::launch::async, [&] { loadCards(*reader, file, owner.cardList, cards.subspan(half)); });
-    loadCards(owner.profile, file, owner.cardList, cards.first(half));
+    const int half = list.size() / 2;
+    auto secondHalf =
+        std::async(std::launch::async, [&] { loadCards(*reader, file, list, half, list.size()); });
+    loadCards(owner.profile, file, list, 0, half);
     secondHalf.get();
 }
 

@@ -100,6 +100,8 @@ TEST(CardsInFileOrder, FollowsTheSections) {
     ASSERT_EQ(names, (std::vector<std::string>{"40-A", "40-b", "40-B", "40-C", "40-D", "40-E"}));
     EXPECT_EQ(cardsInFileOrder(owner.profile, file, owner.cardList),
               (std::vector<int>{3, 0, 1, 2, 4, 5}));
+    EXPECT_EQ(cardsInFileOrder(owner.profile, file, owner.cardList, 1, 4),
+              (std::vector<int>{3, 1, 2}));
 }
 
 TEST(LoadCardIndex, MissingFileOrEmptyFirstEntryLoadsNothing) {

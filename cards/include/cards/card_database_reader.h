@@ -47,6 +47,9 @@ void LoadCardIndex(CardListOwner& owner, const std::string& file);
 // front to back that way, faster than in name order.
 std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file,
                                   const CardList& list);
+// The same for the cards at list positions first to last - 1.
+std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file,
+                                  const CardList& list, int first, int last);
 
 // The database path in Windows form: the registry's IVI root (or "C:\"), a
 // backslash unless the root ends in one, then "Drivers\tamrix\tamrix.ini".
