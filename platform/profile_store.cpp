@@ -275,7 +275,7 @@ FileResult ProfileStore::commit(const std::string& file) {
     // cost more than the writing.
     AtomicFileWriter writer(cached.path);
     cached.document->writeTo(writer);
-    const FileResult written = writer.commit();
+    FileResult written = writer.commit();
     cached.pending = false;
     cached.startedOver = false;
     cached.writes.clear();
