@@ -653,22 +653,14 @@ void ProfileDocument::rebuildSectionIndex() const {
 std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
     name = trimProfileBlanks(name);
     const SectionList& sections = *m_sections;
-    const auto remember = [&](std::size_t found) {
-        if (found != m_lastSection) {
-            m_otherSection = m_lastSection;
-            m_lastSection = found;
-        }
-        return found;
-    };
-    // Reads come in runs on one section or go back and forth between two (a
-    // card's and the index), and walks go in file order.
-    for (const std::size_t recent : {m_lastSection, m_otherSection}) {
-        if (recent >= sections.size()) continue;
-        if (sections[recent].name() == name) return remember(recent);
-        const std::size_t next = recent + 1;
+    // Reads come in runs on one section, and walks go in file order.
+    if (m_lastSection < sections.size()) {
+        if (sections[m_lastSection].name() == name) return m_lastSection;
+        const std::size_t next = m_lastSection + 1;
         if (m_sectionIndex && next < sections.size() && sections[next].firstOfName &&
             sections[next].name() == name) {
-            return remember(next);
+            m_lastSection = next;
+            return next;
         }
     }
     if (!m_sectionIndex) {
@@ -676,7 +668,8 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
         // index alone never needs the table of every name.
         for (std::size_t i = 0; i < std::min<std::size_t>(sections.size(), 8); ++i) {
             if (sections[i].hasHeader() && equalsIgnoreCase(sections[i].name(), name)) {
-                return remember(i);
+                m_lastSection = i;
+                return i;
             }
         }
         rebuildSectionIndex();
@@ -684,7 +677,8 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
     const auto id = m_sectionIndex->find(name, hashIgnoreCase(name),
                                          [&](std::uint32_t i) { return sections[i].name(); });
     if (id == kNone) return std::nullopt;
-    return remember(id);
+    m_lastSection = id;
+    return id;
 }
 
 const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t section) const {
@@ -875,7 +869,7 @@ void ProfileDocument::removeKey(std::string_view section, std::string_view key) 
 
 void ProfileDocument::removeSection(std::string_view section) {
     section = trimProfileBlanks(section);
-    m_lastSection = m_otherSection = static_cast<std::size_t>(-1);
+    m_lastSection = static_cast<std::size_t>(-1);
     std::erase_if(writableSections(), [&](const Section& candidate) {
         return candidate.hasHeader() && equalsIgnoreCase(candidate.name(), section);
     });

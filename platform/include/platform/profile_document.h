@@ -161,9 +161,7 @@ private:
     std::shared_ptr<SectionList> m_sections;
     std::vector<EditedLines> m_edits;
     mutable std::shared_ptr<NameIndex> m_sectionIndex;  // built on first lookup
-    // The sections found last and the one before it.
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
-    mutable std::size_t m_otherSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
     std::shared_ptr<Arena> m_arena;                // text of written lines
     std::shared_ptr<const Arena> m_sharedHeaders;  // the original's, for a reader copy
