@@ -128,17 +128,18 @@ std::string nonFinite(double value) {
     return value < 0 ? "-inf" : "inf";
 }
 
-// Built by appending: GCC 12 at -O3 warns falsely on inserting at the front.
-std::string withSign(bool negative, const std::string& digits) {
+// The digits, after a minus sign when negative, padded with blanks in front to
+// `width`: as printf lays out a number.
+std::string laidOut(bool negative, std::string_view digits, int width) {
+    const std::size_t length = digits.size() + (negative ? 1 : 0);
+    const std::size_t padding =
+        static_cast<int>(length) < width ? static_cast<std::size_t>(width) - length : 0;
+    // Built by appending: GCC 12 at -O3 warns falsely on inserting at the front.
     std::string text;
-    text.reserve(digits.size() + 1);
+    text.reserve(padding + length);
+    text.append(padding, ' ');
     if (negative) text += '-';
     text += digits;
-    return text;
-}
-
-std::string padLeft(std::string text, int width) {
-    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
     return text;
 }
 
@@ -309,24 +310,10 @@ std::size_t everydayFixedDigits(double magnitude, int precision, char* out) {
     return static_cast<std::size_t>(p - out);
 }
 
-// The digits, after a minus sign when negative, padded with blanks in front to
-// `width`: as printf lays out a number.
-std::string laidOut(bool negative, std::string_view digits, int width) {
-    const std::size_t length = digits.size() + (negative ? 1 : 0);
-    const std::size_t padding =
-        static_cast<int>(length) < width ? static_cast<std::size_t>(width) - length : 0;
-    std::string text;
-    text.reserve(padding + length);
-    text.append(padding, ' ');
-    if (negative) text += '-';
-    text += digits;
-    return text;
-}
-
 }  // namespace
 
 std::string formatFixed(double value, int width, int precision) {
-    if (!std::isfinite(value)) return padLeft(nonFinite(value), width);
+    if (!std::isfinite(value)) return laidOut(false, nonFinite(value), width);
     const double magnitude = std::fabs(value);
     char everyday[24];
     if (const std::size_t n = everydayFixedDigits(magnitude, precision, everyday)) {
@@ -343,7 +330,7 @@ std::string formatExponent(double value) {
     const auto e = text.find('e');
     const std::size_t expDigits = text.size() - (e + 2);
     if (expDigits < 3) text.insert(e + 2, 3 - expDigits, '0');
-    return withSign(std::signbit(value), text);
+    return laidOut(std::signbit(value), text, 0);
 }
 
 std::string formatInt(long long value) {

@@ -59,6 +59,20 @@ const char* findLineBreak(const char* p, const char* end) {
     return p;
 }
 
+// Reads up to `length` bytes of `fd` at `offset` into `into`: fewer only
+// at the file's end (a file that shrank ends early) or on an error.
+std::size_t readAt(int fd, char* into, std::size_t length, std::uint64_t offset) {
+    std::size_t filled = 0;
+    while (filled < length) {
+        const ssize_t got =
+            ::pread(fd, into + filled, length - filled, static_cast<off_t>(offset + filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
 // Reads `fd` from `offset` up to `end` (or the file's end) into one reused
 // block, handing the bytes read so far to `feed(chunk, chunkOffset, last)`,
 // which returns how many it took; the rest comes again at the front of the
@@ -521,17 +535,9 @@ std::unique_ptr<ProfileDocument> ProfileDocument::readerCopy() const {
 
 void ProfileDocument::makeResident() const {
     if (m_fd < 0) return;
-    FileBytes text(static_cast<std::size_t>(m_sourceSize));
-    std::size_t filled = 0;
-    while (filled < m_sourceSize) {
-        const ssize_t got =
-            ::pread(m_fd, text.data() + filled, static_cast<std::size_t>(m_sourceSize) - filled,
-                    static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // a file that shrank ends early
-        filled += static_cast<std::size_t>(got);
-    }
-    text.resize(filled);
+    const auto size = static_cast<std::size_t>(m_sourceSize);
+    FileBytes text(size);
+    text.resize(readAt(m_fd, text.data(), size, 0));
     m_text = std::make_shared<const FileBytes>(std::move(text));
     ::close(m_fd);
     m_fd = -1;
@@ -584,32 +590,14 @@ std::string_view ProfileDocument::bodyText(const Section& section,
 
 std::string_view ProfileDocument::readSection(const Section& section,
                                               std::vector<char>& scratch) const {
-    const std::uint64_t length = section.bodyEnd - section.bodyBegin;
-    scratch.resize(static_cast<std::size_t>(length));
-    std::size_t filled = 0;
-    while (filled < length) {
-        const ssize_t got =
-            ::pread(m_fd, scratch.data() + filled, static_cast<std::size_t>(length) - filled,
-                    static_cast<off_t>(section.bodyBegin + filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // a file that shrank ends early
-        filled += static_cast<std::size_t>(got);
-    }
-    return {scratch.data(), filled};
+    scratch.resize(static_cast<std::size_t>(section.bodyEnd - section.bodyBegin));
+    return {scratch.data(), readAt(m_fd, scratch.data(), scratch.size(), section.bodyBegin)};
 }
 
 void ProfileDocument::fillWindow(std::uint64_t begin) const {
     if (!m_window) m_window = std::make_unique<char[]>(kWindowBytes);
     m_windowBegin = begin;
-    m_windowFilled = 0;
-    while (m_windowFilled < kWindowBytes) {
-        const ssize_t got =
-            ::pread(m_fd, m_window.get() + m_windowFilled, kWindowBytes - m_windowFilled,
-                    static_cast<off_t>(begin + m_windowFilled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // the end, or a file that shrank
-        m_windowFilled += static_cast<std::size_t>(got);
-    }
+    m_windowFilled = readAt(m_fd, m_window.get(), kWindowBytes, begin);
     m_windowAtEnd = m_windowFilled < kWindowBytes;
 }
 
