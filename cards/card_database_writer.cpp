@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
-#include <future>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -333,9 +332,6 @@ void checkReadBacks(ProfileStore& profile, const std::string& file, std::span<Re
     }
 }
 
-// Databases with fewer cards than this are read back on one thread.
-constexpr std::size_t kReadBacksForTwoThreads = 8192;
-
 }  // namespace
 
 std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::string& file,
@@ -392,21 +388,13 @@ std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::st
         }
     }
 
-    // A long list is read back in two halves at once, the second by a store
-    // that shares this one's parse; each warning is added to by one thread.
+    // A long list is read back in two halves at once; each warning is
+    // added to by one thread.
     const std::span<ReadBack> cards(readBacks);
-    const std::unique_ptr<ProfileStore> reader =
-        cards.size() >= kReadBacksForTwoThreads ? profile.readerFor(file) : nullptr;
-    if (reader) {
-        const std::size_t half = cards.size() / 2;
-        auto secondHalf = std::async(std::launch::async, [&] {
-            checkReadBacks(*reader, file, cards.subspan(half), warnings);
-        });
-        checkReadBacks(profile, file, cards.first(half), warnings);
-        secondHalf.get();
-    } else {
-        checkReadBacks(profile, file, cards, warnings);
-    }
+    readInTwoHalves(profile, file, cards.size(),
+                    [&](ProfileStore& store, std::size_t first, std::size_t last) {
+                        checkReadBacks(store, file, cards.subspan(first, last - first), warnings);
+                    });
     std::erase_if(warnings, [](const CardWarning& warning) { return warning.problem.empty(); });
     return warnings;
 }

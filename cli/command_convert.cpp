@@ -2,7 +2,6 @@
 // either form to itself, through the same operations the dialog uses.
 #include <CLI/CLI.hpp>
 
-#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -35,15 +34,13 @@ CardFileForm formOf(const std::string& path) {
     return CardFileForm::Unknown;
 }
 
-// Databases with fewer cards than this are read on one thread.
-constexpr int kCardsForTwoThreads = 8192;
-
 // The cards at list positions first to last - 1, each from its own section
 // into its own record, in the order of their sections in the file.
-void loadCards(ProfileStore& profile, const std::string& file, CardList& list, int first,
-               int last) {
+void loadCards(ProfileStore& profile, const std::string& file, CardList& list, std::size_t first,
+               std::size_t last) {
     const ProfileStore::Operation operation(profile);
-    for (const int i : cardsInFileOrder(profile, file, list, first, last)) {
+    for (const int i :
+         cardsInFileOrder(profile, file, list, static_cast<int>(first), static_cast<int>(last))) {
         CardEntry& entry = list.at(i);
         auto record = std::make_unique<CCardRecord>();
         ResetRecord(*record);
@@ -60,18 +57,10 @@ void loadCards(ProfileStore& profile, const std::string& file, CardList& list, i
 void loadDatabase(CardListOwner& owner, const std::string& file) {
     const ProfileStore::Operation operation(owner.profile);
     LoadCardIndex(owner, file);
-    CardList& list = owner.cardList;
-    const std::unique_ptr<ProfileStore> reader =
-        list.size() >= kCardsForTwoThreads ? owner.profile.readerFor(file) : nullptr;
-    if (!reader) {
-        loadCards(owner.profile, file, list, 0, list.size());
-        return;
-    }
-    const int half = list.size() / 2;
-    auto secondHalf =
-        std::async(std::launch::async, [&] { loadCards(*reader, file, list, half, list.size()); });
-    loadCards(owner.profile, file, list, 0, half);
-    secondHalf.get();
+    readInTwoHalves(owner.profile, file, static_cast<std::size_t>(owner.cardList.size()),
+                    [&](ProfileStore& profile, std::size_t first, std::size_t last) {
+                        loadCards(profile, file, owner.cardList, first, last);
+                    });
 }
 
 void convert(const std::string& in, const std::string& out) {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <optional>
@@ -123,5 +124,25 @@ private:
     std::size_t m_parses = 0;
     std::size_t m_looks = 0;
 };
+
+// Walks of fewer items than this stay on one thread.
+inline constexpr std::size_t kItemsForTwoThreads = 8192;
+
+// Runs `read(store, first, last)` over the items [0, count) of a walk that
+// reads `file`: a long walk in two halves at once, the second through a
+// reader that shares `profile`'s parse; otherwise all through `profile`.
+template <class Read>
+void readInTwoHalves(ProfileStore& profile, const std::string& file, std::size_t count, Read read) {
+    const std::unique_ptr<ProfileStore> reader =
+        count >= kItemsForTwoThreads ? profile.readerFor(file) : nullptr;
+    if (!reader) {
+        read(profile, std::size_t{0}, count);
+        return;
+    }
+    const std::size_t half = count / 2;
+    auto secondHalf = std::async(std::launch::async, [&] { read(*reader, half, count); });
+    read(profile, std::size_t{0}, half);
+    secondHalf.get();
+}
 
 }  // namespace quillmar
