@@ -57,20 +57,21 @@ TEST(AtomicFileWriter, WritesPiecesInOrderOrNothing) {
     TempDir dir;
     const std::string target = dir.write("cards.csv", "old");
     const std::string large(3 << 20, 'L');
-    {
-        AtomicFileWriter file(target);
+    const auto appendPieces = [&](AtomicFileWriter& file) {
         file.append("head,");
         file.append(large);
         for (int i = 0; i < 100000; ++i) file.append("0123456789");
+    };
+    {
+        AtomicFileWriter file(target);
+        appendPieces(file);
         EXPECT_EQ(readBytes(target), "old");
     }
     EXPECT_EQ(readBytes(target), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
     AtomicFileWriter file(target);
-    file.append("head,");
-    file.append(large);
-    for (int i = 0; i < 100000; ++i) file.append("0123456789");
+    appendPieces(file);
     ASSERT_EQ(file.commit().error, "");
     std::string expected = "head," + large;
     for (int i = 0; i < 100000; ++i) expected += "0123456789";

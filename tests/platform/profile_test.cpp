@@ -23,6 +23,25 @@ std::string get(ProfileStore& profile, const std::string& file, const char* sect
     return buffer.substr(0, static_cast<std::size_t>(n));
 }
 
+// Sections "[s0]" to "[s<count - 1>]", each with k set to its number.
+std::string numberedSections(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+// The first of the numbered sections first to last - 1 whose k does not
+// read back as its number, or -1.
+int firstMisread(ProfileStore& store, const std::string& file, int first, int last) {
+    for (int i = first; i < last; ++i) {
+        const std::string section = "s" + std::to_string(i);
+        if (get(store, file, section.c_str(), "k") != std::to_string(i)) return i;
+    }
+    return -1;
+}
+
 class ProfileTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -324,10 +343,7 @@ TEST_F(ProfileTest, AFileTruncatedWhileLoadedReadsAsEndingEarly) {
 // while writes are pending.
 TEST_F(ProfileTest, AReaderSharesTheParseWithAnotherThread) {
     constexpr int kSections = 2000;
-    const auto name = [](int i) { return "s" + std::to_string(i); };
-    std::string text;
-    for (int i = 0; i < kSections; ++i) text += "[" + name(i) + "]\nk=" + std::to_string(i) + "\n";
-    const std::string file = dir.write("shared.ini", text);
+    const std::string file = dir.write("shared.ini", numberedSections(kSections));
     std::unique_ptr<ProfileStore> reader;
     {
         ProfileStore original;
@@ -337,14 +353,9 @@ TEST_F(ProfileTest, AReaderSharesTheParseWithAnotherThread) {
         ASSERT_NE(reader, nullptr);
         auto secondHalf = std::async(std::launch::async, [&] {
             const ProfileStore::Operation readerOperation(*reader);
-            for (int i = kSections / 2; i < kSections; ++i) {
-                if (get(*reader, file, name(i).c_str(), "k") != std::to_string(i)) return i;
-            }
-            return -1;
+            return firstMisread(*reader, file, kSections / 2, kSections);
         });
-        for (int i = 0; i < kSections / 2; ++i) {
-            ASSERT_EQ(get(original, file, name(i).c_str(), "k"), std::to_string(i));
-        }
+        EXPECT_EQ(firstMisread(original, file, 0, kSections / 2), -1);
         EXPECT_EQ(secondHalf.get(), -1);
     }
     EXPECT_EQ(get(*reader, file, "s1999", "k"), "1999");
@@ -366,20 +377,14 @@ TEST_F(ProfileTest, AReaderSharesTheParseWithAnotherThread) {
 // while the reader reads on another thread reach the original alone.
 TEST_F(ProfileTest, WritesAfterAReaderIsMadeLeaveTheReaderAsItWas) {
     constexpr int kSections = 2000;
-    const auto name = [](int i) { return "s" + std::to_string(i); };
-    std::string text;
-    for (int i = 0; i < kSections; ++i) text += "[" + name(i) + "]\nk=" + std::to_string(i) + "\n";
-    const std::string file = dir.write("shared.ini", text);
+    const std::string file = dir.write("shared.ini", numberedSections(kSections));
     const ProfileStore::Operation operation(profile);
     ASSERT_EQ(get(profile, file, "s0", "k"), "0");
     const std::unique_ptr<ProfileStore> reader = profile.readerFor(file);
     ASSERT_NE(reader, nullptr);
     auto readAll = std::async(std::launch::async, [&] {
         const ProfileStore::Operation readerOperation(*reader);
-        for (int i = 0; i < kSections; ++i) {
-            if (get(*reader, file, name(i).c_str(), "k") != std::to_string(i)) return i;
-        }
-        return -1;
+        return firstMisread(*reader, file, 0, kSections);
     });
     profile.WritePrivateProfileStringA("s0", "k", "changed", file.c_str());
     profile.WritePrivateProfileStringA("added", "k", "new", file.c_str());
