@@ -114,8 +114,12 @@ std::vector<int> cardsInFileOrder(ProfileStore& profile, const std::string& file
     const std::size_t sections = document->sectionCount();
     std::vector<int> head(sections + 1, -1), tail(sections + 1, -1);
     std::vector<int> next(static_cast<std::size_t>(list.size()), -1);
+    std::vector<std::string_view> names;
+    names.reserve(static_cast<std::size_t>(last - first));
+    for (int i = first; i < last; ++i) names.push_back(list.at(i).name);
+    const std::vector<std::size_t> found = document->findSections(names);
     for (int i = first; i < last; ++i) {
-        const std::size_t section = document->findSection(list.at(i).name).value_or(sections);
+        const std::size_t section = found[static_cast<std::size_t>(i - first)];
         if (tail[section] < 0) {
             head[section] = i;
         } else {

@@ -200,6 +200,15 @@ public:
         }
     }
 
+    // Fetches the memory a look-up of `hash` starts at.
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&m_slots[slotOf(hash)]); }
+    // The id held where a look-up of `hash` starts, or kNone: a guess to
+    // fetch ahead, not an answer.
+    std::uint32_t firstGuess(std::uint32_t hash) const {
+        const Slot& slot = m_slots[slotOf(hash)];
+        return slot.hash == hash ? slot.id : kNone;
+    }
+
 private:
     struct Slot {
         std::uint32_t hash;
@@ -628,13 +637,20 @@ bool ProfileDocument::hasHeader(std::size_t section) const {
 }
 
 void ProfileDocument::rebuildSectionIndex() const {
-    m_sectionIndex = std::make_shared<NameIndex>(m_sections->size());
-    for (std::uint32_t i = 0; i < m_sections->size(); ++i) {
-        if (!(*m_sections)[i].hasHeader()) continue;
-        const std::string_view name = (*m_sections)[i].name();
-        (*m_sections)[i].firstOfName =
-            m_sectionIndex->insertFirst(i, name, hashIgnoreCase(name),
-                                        [&](std::uint32_t id) { return (*m_sections)[id].name(); });
+    SectionList& sections = *m_sections;
+    m_sectionIndex = std::make_shared<NameIndex>(sections.size());
+    std::vector<std::uint32_t> hashes(sections.size());
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        hashes[i] = hashIgnoreCase(sections[i].name());
+    // Each insert misses the cache at a random slot: fetched a few ahead.
+    constexpr std::uint32_t kAhead = 8;
+    const auto count = static_cast<std::uint32_t>(sections.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) m_sectionIndex->prefetch(hashes[i + kAhead]);
+        if (!sections[i].hasHeader()) continue;
+        sections[i].firstOfName =
+            m_sectionIndex->insertFirst(i, sections[i].name(), hashes[i],
+                                        [&](std::uint32_t id) { return sections[id].name(); });
     }
 }
 
@@ -667,6 +683,41 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
     if (id == kNone) return std::nullopt;
     m_lastSection = id;
     return id;
+}
+
+std::vector<std::size_t> ProfileDocument::findSections(
+    std::span<const std::string_view> names) const {
+    if (!m_sectionIndex) rebuildSectionIndex();
+    const SectionList& sections = *m_sections;
+    const auto nameOf = [&](std::uint32_t i) { return sections[i].name(); };
+    // Random names miss the cache at each step of a look-up (the table, the
+    // section record, its header text): a pipeline fetches each step a few
+    // names ahead of the look-up that needs it.
+    constexpr std::size_t kStep = 8;
+    std::vector<std::uint32_t> hashes(names.size()), guesses(names.size(), kNone);
+    std::vector<std::size_t> found(names.size());
+    for (std::size_t i = 0; i < names.size() + 3 * kStep; ++i) {
+        if (i < names.size()) {
+            hashes[i] = hashIgnoreCase(trimProfileBlanks(names[i]));
+            m_sectionIndex->prefetch(hashes[i]);
+        }
+        if (i >= kStep && i - kStep < names.size()) {
+            const std::size_t j = i - kStep;
+            guesses[j] = m_sectionIndex->firstGuess(hashes[j]);
+            if (guesses[j] != kNone) __builtin_prefetch(&sections[guesses[j]]);
+        }
+        if (i >= 2 * kStep && i - 2 * kStep < names.size()) {
+            const std::size_t j = i - 2 * kStep;
+            if (guesses[j] != kNone) __builtin_prefetch(sections[guesses[j]].header);
+        }
+        if (i >= 3 * kStep) {
+            const std::size_t j = i - 3 * kStep;
+            const std::string_view name = trimProfileBlanks(names[j]);
+            const std::uint32_t id = m_sectionIndex->find(name, hashes[j], nameOf);
+            found[j] = id == kNone ? sections.size() : id;
+        }
+    }
+    return found;
 }
 
 const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t section) const {

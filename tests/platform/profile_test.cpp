@@ -6,6 +6,8 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -113,6 +115,30 @@ TEST_F(ProfileTest, AWalkInFileOrderFindsTheFirstSectionOfEachName) {
     EXPECT_EQ(get(profile, file, "a", "k"), "first");
     EXPECT_EQ(get(profile, file, "z", "k"), "z");
     EXPECT_EQ(get(profile, file, "Z", "k"), "z");
+}
+
+// Many names at once, in no order, name the sections one look-up each would:
+// the first of a name, letter case and outer blanks ignored, none for a
+// missing name; short lists and long ones alike.
+TEST_F(ProfileTest, ManyNamesAtOnceFindWhatOneAtATimeFinds) {
+    std::string text = "k=before any header\n";
+    for (int i = 0; i < 300; ++i) text += "[s" + std::to_string(i) + "]\nk=1\n";
+    text += "[S7]\n[ s8 ]\n[s299]\n";
+    const auto document = ProfileDocument::parse(std::string_view(text));
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) names.push_back("s" + std::to_string((i * 7919) % 400));
+    names.insert(names.end(), {"S7", " s8\t", "", "s", "s299"});
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, names.size()}) {
+        std::vector<std::string_view> wanted(names.begin(),
+                                             names.begin() + static_cast<std::ptrdiff_t>(count));
+        const std::vector<std::size_t> found = document->findSections(wanted);
+        ASSERT_EQ(found.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(found[i], document->findSection(names[i]).value_or(document->sectionCount()));
+        }
+    }
+    EXPECT_EQ(document->findSections(std::vector<std::string_view>{"S7"}).front(), 8u);
 }
 
 TEST_F(ProfileTest, CutsValuesToTheBuffer) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,9 @@ public:
     SectionEntries entries(std::size_t section) const;
     // The first section of that name, or nullopt.
     std::optional<std::size_t> findSection(std::string_view name) const;
+    // The first section of each name, or sectionCount() for none: many
+    // names in no useful order at once, faster than one by one.
+    std::vector<std::size_t> findSections(std::span<const std::string_view> names) const;
 
     // Creates the section and entry as needed, or replaces the entry's value;
     // a new section goes after the existing ones, a new entry at the end of
