@@ -152,18 +152,33 @@ const std::array<const CardField*, 19>& fieldsInWriteOrder() {
     return ordered;
 }
 
-std::string formatValue(const ValueFormat& format, double value) {
+void appendValue(std::string& text, const ValueFormat& format, double value) {
     switch (format.kind) {
         case ValueFormat::Kind::Exponent:
-            return formatExponent(value);
-        case ValueFormat::Kind::Fixed:
-            return formatFixed(value, format.width, format.precision);
+            text += formatExponent(value);
+            return;
+        case ValueFormat::Kind::Fixed: {
+            char everyday[kEverydayFixedRoom];
+            if (const std::size_t n =
+                    formatEverydayFixed(value, format.width, format.precision, everyday)) {
+                text.append(everyday, n);
+            } else {
+                text += formatFixed(value, format.width, format.precision);
+            }
+            return;
+        }
         case ValueFormat::Kind::Integer:
-            return formatInt(static_cast<long long>(value));
+            text += formatInt(static_cast<long long>(value));
+            return;
         case ValueFormat::Kind::Text:
-            break;
+            return;
     }
-    return {};
+}
+
+std::string formatValue(const ValueFormat& format, double value) {
+    std::string text;
+    appendValue(text, format, value);
+    return text;
 }
 
 double toRecordUnits(const CardField& field, double stored) {

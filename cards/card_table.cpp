@@ -45,16 +45,28 @@ std::string_view breakKind(std::string_view text) {
     return nul ? "a NUL character" : std::string_view();
 }
 
-std::string formatTableField(const CardField& field, const CCardRecord& record) {
+void appendTableField(std::string& row, const CardField& field, const CCardRecord& record) {
     switch (field.kind) {
         case FieldKind::Text:
-            return std::string(field.tablePrefix) + record.*field.text;
+            row += field.tablePrefix;
+            row += record.*field.text;
+            return;
         case FieldKind::Number:
-            return formatValue(field.tableFormat, record.*field.number);
+            appendValue(row, field.tableFormat, record.*field.number);
+            return;
         case FieldKind::Integer:
-            return formatValue(field.tableFormat, record.*field.integer);
+            appendValue(row, field.tableFormat, record.*field.integer);
+            return;
     }
-    return {};
+}
+
+// formatCardTableRow's text appended to `row`.
+void appendCardTableRow(std::string& row, std::string_view name, const CCardRecord& record) {
+    row += name;
+    for (const CardField& field : kCardFields) {
+        row += ',';
+        appendTableField(row, field, record);
+    }
 }
 
 // The fields of a row as strtok hands them out: split at every comma and
@@ -126,6 +138,21 @@ bool beginsWithRowDigit(std::string_view line) {
     return !line.empty() && line.front() >= '4' && line.front() <= '6';
 }
 
+// The passes over a list go in list order, which is not the order the
+// records were made in: a record asked for a few cards ahead is in the cache
+// when its turn comes.
+template <class Iterator>
+void fetchAhead(Iterator entry, Iterator end) {
+    constexpr std::ptrdiff_t kAhead = 8;
+    if (end - entry <= kAhead) return;
+    if (const CCardRecord* record = entry[kAhead].record.get()) {
+        const auto* bytes = reinterpret_cast<const char*>(record);
+        for (std::size_t line = 0; line < sizeof(CCardRecord); line += 64) {
+            __builtin_prefetch(bytes + line);
+        }
+    }
+}
+
 // Lists shorter than this are formatted on one thread, and tables shorter
 // than this read on one.
 constexpr int kRowsForTwoThreads = 8192;
@@ -145,12 +172,16 @@ std::vector<CardEntry> parseRows(std::string_view text) {
 // The rows of the cards with a record, each with its line end, appended to `rows`.
 template <class Iterator, class Text>
 void formatRows(Iterator begin, Iterator end, Text& rows) {
+    std::string row;  // one for every row: its memory is reused
     for (auto entry = begin; entry != end; ++entry) {
+        fetchAhead(entry, end);
         if (!entry->record) continue;
         // An empty field would vanish on reading and shift every later one.
         if (entry->record->sameAs.empty()) entry->record->sameAs = "-";
-        rows.append(formatCardTableRow(entry->name, *entry->record));
-        rows.append("\r\n");
+        row.clear();
+        appendCardTableRow(row, entry->name, *entry->record);
+        row += "\r\n";
+        rows.append(row);
     }
 }
 
@@ -158,6 +189,7 @@ void formatRows(Iterator begin, Iterator end, Text& rows) {
 template <class Iterator>
 std::string firstUnwritableCard(Iterator begin, Iterator end) {
     for (auto entry = begin; entry != end; ++entry) {
+        fetchAhead(entry, end);
         if (!entry->record) continue;
         std::string_view kind = breakKind(entry->name);
         std::string_view where = "name";
@@ -180,6 +212,7 @@ template <class Iterator>
 std::vector<CardWarning> tableWarnings(Iterator begin, Iterator end) {
     std::vector<CardWarning> warnings;
     for (auto entry = begin; entry != end; ++entry) {
+        fetchAhead(entry, end);
         if (!entry->record) continue;
         CardWarning warning{entry->name, {}};
         const auto add = [&](const std::string& problem) { warning.add(problem); };
@@ -230,11 +263,7 @@ std::string findUnwritableCard(const CardList& list) {
 std::string formatCardTableRow(std::string_view name, const CCardRecord& record) {
     std::string row;
     row.reserve(name.size() + 160);  // the usual row at once
-    row += name;
-    for (const CardField& field : kCardFields) {
-        row += ',';
-        row += formatTableField(field, record);
-    }
+    appendCardTableRow(row, name, record);
     return row;
 }
 

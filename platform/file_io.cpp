@@ -213,13 +213,25 @@ void AtomicFileWriter::discard() {
 
 bool AtomicFileWriter::flush() {
     if (m_buffered == 0) return true;
-    const bool ok = writeAll(m_fd, {m_buffer.get(), m_buffered});
+    const bool ok = writeBlock({m_buffer.get(), m_buffered});
     m_buffered = 0;
-    if (!ok) {
+    return ok;
+}
+
+bool AtomicFileWriter::writeBlock(std::string_view bytes) {
+    if (!writeAll(m_fd, bytes)) {
         m_failure = describe("write", m_path, errno);
         discard();
+        return false;
     }
-    return ok;
+#ifdef __linux__
+    // The disk starts on each block now, so the commit's fsync waits for
+    // little more than the last one. A hint: its failure changes nothing.
+    ::sync_file_range(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    m_written += bytes.size();
+    return true;
 }
 
 void AtomicFileWriter::append(std::string_view bytes) {
@@ -228,10 +240,7 @@ void AtomicFileWriter::append(std::string_view bytes) {
         if (!flush()) return;
         // A large piece goes straight to the file.
         if (bytes.size() >= kWriteBlock) {
-            if (!writeAll(m_fd, bytes)) {
-                m_failure = describe("write", m_path, errno);
-                discard();
-            }
+            writeBlock(bytes);
             return;
         }
     }

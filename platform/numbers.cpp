@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -202,39 +203,45 @@ bool isTiny(std::string_view number) {
     return scale < 0;
 }
 
-// The value of an unsigned number form (see numberLength) whose digits fit in
-// a double exactly and whose power of ten is one a double holds exactly: one
-// multiplication or division of two exact values rounds once, to the same
-// double as the full conversion. Most values in a card file are of this kind.
-// nullopt for any other form.
-std::optional<double> shortDecimal(std::string_view number) {
+// The value of the unsigned number form at the start of `text` (see
+// numberLength) when its digits fit in a double exactly and its power of ten
+// is one a double holds exactly: one multiplication or division of two exact
+// values rounds once, to the same double as the full conversion. Most values
+// in a card file are of this kind, and one pass reads them. nullopt for any
+// other text; the full conversion then decides.
+std::optional<double> shortDecimal(std::string_view text) {
     constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t kExactDigits = std::uint64_t{1} << 53;
+    const std::size_t size = text.size();
     std::uint64_t digits = 0;
     int scale = 0;  // the power of ten of the last digit taken
-    bool seenPoint = false;
-    std::size_t i = 0;
-    for (; i < number.size(); ++i) {
-        const char c = number[i];
-        if (c == '.') {
-            seenPoint = true;
-            continue;
-        }
-        if (!isDigit(c)) break;
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        if (digits >= kExactDigits) return std::nullopt;
-        if (seenPoint) --scale;
+    std::size_t i = 0, count = 0;
+    const auto takeDigit = [&] {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        ++count;
+        return digits < kExactDigits;
+    };
+    for (; i < size && isDigit(text[i]); ++i) {
+        if (!takeDigit()) return std::nullopt;
     }
-    if (i < number.size()) {
-        // The exponent: numberLength kept it only when it has digits.
-        ++i;
-        const bool negative = number[i] == '-';
-        if (number[i] == '+' || number[i] == '-') ++i;
-        if (number.size() - i > 3) return std::nullopt;
+    if (i < size && text[i] == '.') {
+        for (++i; i < size && isDigit(text[i]); ++i, --scale) {
+            if (!takeDigit()) return std::nullopt;
+        }
+    }
+    if (count == 0) return std::nullopt;
+    // An exponent counts only with digits.
+    if (i < size && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        std::size_t j = i + 1;
+        const bool negative = j < size && text[j] == '-';
+        if (j < size && (text[j] == '+' || text[j] == '-')) ++j;
         int exponent = 0;
-        for (; i < number.size(); ++i) exponent = exponent * 10 + (number[i] - '0');
+        for (; j < size && isDigit(text[j]); ++j) {
+            if (exponent > 1000) return std::nullopt;
+            exponent = exponent * 10 + (text[j] - '0');
+        }
         scale += negative ? -exponent : exponent;
     }
     if (scale < -22 || scale > 22) return std::nullopt;
@@ -248,12 +255,12 @@ double parseDouble(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isSpace(text[i])) ++i;
     text.remove_prefix(i);
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (const auto value = shortDecimal(text.substr(sign))) return negative ? -*value : *value;
     const std::size_t length = numberLength(text);
     if (length == 0) return 0.0;
-    const bool negative = text[0] == '-';
-    const std::size_t sign = (text[0] == '+' || text[0] == '-') ? 1 : 0;
     std::string_view number = text.substr(sign, length - sign);
-    if (const auto value = shortDecimal(number)) return negative ? -*value : *value;
     // The old runtime also takes d or D as the exponent letter.
     std::string withE;
     const auto d =
@@ -279,8 +286,9 @@ namespace {
 // The digits of a magnitude of everyday size, from the integer nearest to
 // magnitude * 10^precision: below 2^40 that product is off by at most 2^-13,
 // so unless its fraction lies that close to a half it rounds as the exact
-// value does. Written to `out` (room for 24 characters); their count, or 0
-// when the magnitude is not of that kind.
+// value does. Written to `out` (room for 32 characters); their count, or 0
+// when the magnitude is not of that kind. Copies are of fixed sizes, which
+// the compiler inlines: a table formats millions of these.
 std::size_t everydayFixedDigits(double magnitude, int precision, char* out) {
     constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (precision < 0 || precision > 9) return 0;
@@ -290,37 +298,52 @@ std::size_t everydayFixedDigits(double magnitude, int precision, char* out) {
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) <= 0x1p-12) return 0;
     const auto nearest = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    char buffer[16];
-    const auto digits = static_cast<std::size_t>(
-        std::to_chars(buffer, buffer + sizeof buffer, nearest).ptr - buffer);
+    char buffer[32] = {};
+    // At most 13 digits: below 2^40.
+    const auto digits =
+        static_cast<std::size_t>(std::to_chars(buffer, buffer + 16, nearest).ptr - buffer);
     const auto decimals = static_cast<std::size_t>(precision);
-    char* p = out;
     if (digits <= decimals) {
-        *p++ = '0';
-        *p++ = '.';
-        p = std::fill_n(p, decimals - digits, '0');
-        p = std::copy_n(buffer, digits, p);
-    } else {
-        p = std::copy_n(buffer, digits - decimals, p);
-        if (decimals > 0) {
-            *p++ = '.';
-            p = std::copy_n(buffer + digits - decimals, decimals, p);
-        }
+        // "0." and the digits, zeros between.
+        std::memset(out, '0', 16);
+        out[1] = '.';
+        std::memcpy(out + 2 + decimals - digits, buffer, 16);
+        return 2 + decimals;
     }
-    return static_cast<std::size_t>(p - out);
+    const std::size_t wholeDigits = digits - decimals;
+    std::memcpy(out, buffer, 16);
+    if (decimals == 0) return digits;
+    out[wholeDigits] = '.';
+    std::memcpy(out + wholeDigits + 1, buffer + wholeDigits, 16);
+    return digits + 1;
 }
 
 }  // namespace
 
+std::size_t formatEverydayFixed(double value, int width, int precision, char* out) {
+    // The padding (up to 32), a sign and 32 characters of digits fit the room.
+    if (!std::isfinite(value) || width > 32) return 0;
+    char digits[32] = {};
+    const std::size_t n = everydayFixedDigits(std::fabs(value), precision, digits);
+    if (n == 0) return 0;
+    const bool negative = std::signbit(value);
+    const std::size_t length = n + (negative ? 1 : 0);
+    const std::size_t padding =
+        static_cast<int>(length) < width ? static_cast<std::size_t>(width) - length : 0;
+    std::memset(out, ' ', 32);
+    if (negative) out[padding] = '-';
+    std::memcpy(out + padding + (negative ? 1 : 0), digits, 32);
+    return padding + length;
+}
+
 std::string formatFixed(double value, int width, int precision) {
-    if (!std::isfinite(value)) return laidOut(false, nonFinite(value), width);
-    const double magnitude = std::fabs(value);
-    char everyday[24];
-    if (const std::size_t n = everydayFixedDigits(magnitude, precision, everyday)) {
-        return laidOut(std::signbit(value), {everyday, n}, width);
+    char everyday[kEverydayFixedRoom];
+    if (const std::size_t n = formatEverydayFixed(value, width, precision, everyday)) {
+        return std::string(everyday, n);
     }
+    if (!std::isfinite(value)) return laidOut(false, nonFinite(value), width);
     return laidOut(std::signbit(value),
-                   roundedDigits(magnitude, std::chars_format::fixed, precision), width);
+                   roundedDigits(std::fabs(value), std::chars_format::fixed, precision), width);
 }
 
 std::string formatExponent(double value) {

@@ -53,6 +53,13 @@ TEST(ParseDouble, ReadsTheLongestDecimalOrExponentForm) {
         {"-1D1x", -10},
         {"1e-400", 0},
         {"-1e-400", 0},
+        // Exponents of many digits, leading zeros and beyond a double's range.
+        {"1e0000000000000000005", 1e5},
+        {"2e-0", 2},
+        {"+.5e1", 5},
+        {"1e1001", std::numeric_limits<double>::infinity()},
+        {"1e-1001", 0},
+        {"0.0e99999", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,6 +148,12 @@ TEST(FormatFixed, RoundsHalvesAwayFromZeroAndPads) {
         {1e22, 1, 0, "10000000000000000000000"},
         {0.0625, 1, 3, "0.063"},  // exact ties at the last place
         {-0.0625, 1, 3, "-0.063"},
+        // Wide fields, decimals past the digits, and widths past the usual.
+        {-12.5, 12, 3, "     -12.500"},
+        {0.001, 10, 9, "0.001000000"},
+        {-0.001, 12, 9, "-0.001000000"},
+        {7, 32, 1, "                             7.0"},
+        {7, 40, 1, "                                     7.0"},
         {1e300, 1, 1,
          "10000000000000000525047602552044202487044685811081591549158541155118024579889081957863713"
          "75080447864043704443832883878176942523235360430575644792184786706982848387200926575803737"

@@ -66,6 +66,8 @@ const std::array<const CardField*, 19>& fieldsInWriteOrder();
 
 // A field's value as text in the given format.
 std::string formatValue(const ValueFormat& format, double value);
+// The same appended to `text`.
+void appendValue(std::string& text, const ValueFormat& format, double value);
 
 // Database value -> record value (Hz -> MHz, s -> ms), and back.
 double toRecordUnits(const CardField& field, double stored);

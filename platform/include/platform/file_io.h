@@ -89,6 +89,8 @@ public:
 
 private:
     bool flush();
+    // Writes `bytes` at the end of the temporary file; false (and discarded) on failure.
+    bool writeBlock(std::string_view bytes);
     void discard();
 
     std::string m_path;
@@ -98,6 +100,7 @@ private:
     std::string m_failure;  // the first failure, once there is one
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_buffered = 0;
+    std::uint64_t m_written = 0;  // bytes in the temporary file
 };
 
 // Replaces `path` with `bytes`, as AtomicFileWriter does.
