@@ -157,16 +157,11 @@ void appendValue(std::string& text, const ValueFormat& format, double value) {
         case ValueFormat::Kind::Exponent:
             text += formatExponent(value);
             return;
-        case ValueFormat::Kind::Fixed: {
-            char everyday[kEverydayFixedRoom];
-            if (const std::size_t n =
-                    formatEverydayFixed(value, format.width, format.precision, everyday)) {
-                text.append(everyday, n);
-            } else {
+        case ValueFormat::Kind::Fixed:
+            if (!appendEverydayFixed(text, value, format.width, format.precision)) {
                 text += formatFixed(value, format.width, format.precision);
             }
             return;
-        }
         case ValueFormat::Kind::Integer:
             text += formatInt(static_cast<long long>(value));
             return;

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -281,66 +280,46 @@ double parseDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
-namespace {
+namespace {}  // namespace
 
-// The digits of a magnitude of everyday size, from the integer nearest to
-// magnitude * 10^precision: below 2^40 that product is off by at most 2^-13,
-// so unless its fraction lies that close to a half it rounds as the exact
-// value does. Written to `out` (room for 32 characters); their count, or 0
-// when the magnitude is not of that kind. Copies are of fixed sizes, which
-// the compiler inlines: a table formats millions of these.
-std::size_t everydayFixedDigits(double magnitude, int precision, char* out) {
+bool appendEverydayFixed(std::string& text, double value, int width, int precision) {
     constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (precision < 0 || precision > 9) return 0;
-    const double scaled = magnitude * kPowers[precision];
-    if (!(scaled < 0x1p40)) return 0;
+    if (!std::isfinite(value) || precision < 0 || precision > 9) return false;
+    // Below 2^40 the product is off by at most 2^-13: unless its fraction
+    // lies that close to a half, it rounds as the exact value does.
+    const double scaled = std::fabs(value) * kPowers[precision];
+    if (!(scaled < 0x1p40)) return false;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) <= 0x1p-12) return 0;
-    const auto nearest = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    char buffer[32] = {};
-    // At most 13 digits: below 2^40.
-    const auto digits =
-        static_cast<std::size_t>(std::to_chars(buffer, buffer + 16, nearest).ptr - buffer);
+    if (std::fabs(fraction - 0.5) <= 0x1p-12) return false;
+    std::uint64_t nearest = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    std::size_t digits = 1;
+    for (std::uint64_t rest = nearest / 10; rest != 0; rest /= 10) ++digits;
     const auto decimals = static_cast<std::size_t>(precision);
-    if (digits <= decimals) {
-        // "0." and the digits, zeros between.
-        std::memset(out, '0', 16);
-        out[1] = '.';
-        std::memcpy(out + 2 + decimals - digits, buffer, 16);
-        return 2 + decimals;
-    }
-    const std::size_t wholeDigits = digits - decimals;
-    std::memcpy(out, buffer, 16);
-    if (decimals == 0) return digits;
-    out[wholeDigits] = '.';
-    std::memcpy(out + wholeDigits + 1, buffer + wholeDigits, 16);
-    return digits + 1;
-}
-
-}  // namespace
-
-std::size_t formatEverydayFixed(double value, int width, int precision, char* out) {
-    // The padding (up to 32), a sign and 32 characters of digits fit the room.
-    if (!std::isfinite(value) || width > 32) return 0;
-    char digits[32] = {};
-    const std::size_t n = everydayFixedDigits(std::fabs(value), precision, digits);
-    if (n == 0) return 0;
     const bool negative = std::signbit(value);
-    const std::size_t length = n + (negative ? 1 : 0);
+    // At least one digit before the point.
+    const std::size_t length =
+        std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
     const std::size_t padding =
         static_cast<int>(length) < width ? static_cast<std::size_t>(width) - length : 0;
-    std::memset(out, ' ', 32);
-    if (negative) out[padding] = '-';
-    std::memcpy(out + padding + (negative ? 1 : 0), digits, 32);
-    return padding + length;
+    // Written in place from the last digit back, one character at a time.
+    text.resize(text.size() + padding + length, ' ');
+    char* p = text.data() + text.size();
+    for (std::size_t i = 0; i < decimals; ++i, nearest /= 10) {
+        *--p = static_cast<char>('0' + nearest % 10);
+    }
+    if (decimals > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + nearest % 10);
+        nearest /= 10;
+    } while (nearest != 0);
+    if (negative) *--p = '-';
+    return true;
 }
 
 std::string formatFixed(double value, int width, int precision) {
-    char everyday[kEverydayFixedRoom];
-    if (const std::size_t n = formatEverydayFixed(value, width, precision, everyday)) {
-        return std::string(everyday, n);
-    }
+    std::string text;
+    if (appendEverydayFixed(text, value, width, precision)) return text;
     if (!std::isfinite(value)) return laidOut(false, nonFinite(value), width);
     return laidOut(std::signbit(value),
                    roundedDigits(std::fabs(value), std::chars_format::fixed, precision), width);

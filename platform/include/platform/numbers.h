@@ -24,13 +24,11 @@ double parseDouble(std::string_view text);
 // "%<width>.<precision>f": the exact value rounded half away from zero.
 std::string formatFixed(double value, int width, int precision);
 
-// Room formatEverydayFixed needs at `out`.
-inline constexpr std::size_t kEverydayFixedRoom = 72;
 // formatFixed's text of a value of everyday size (below 2^40 once scaled by
-// its decimals) with a width of at most 32, written to `out`: its length,
-// or 0 for any other value (then formatFixed it). For the many numbers of a
-// table, without a string for each.
-std::size_t formatEverydayFixed(double value, int width, int precision, char* out);
+// its decimals, up to nine decimals), appended to `text`; false, and `text`
+// unchanged, for any other value (then formatFixed it). For the many
+// numbers of a table, without a string for each.
+bool appendEverydayFixed(std::string& text, double value, int width, int precision);
 
 // "%e": six decimals and an exponent of at least three digits ("2.500000e+009").
 std::string formatExponent(double value);
