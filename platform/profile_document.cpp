@@ -155,8 +155,12 @@ std::uint32_t hashIgnoreCase(std::string_view text) {
         hash ^= hash >> 29;
     }
     if (i < text.size()) {
+        // The last few bytes one by one: a memcpy of a length not known
+        // here is a library call, which costs more than the whole hash.
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, text.size() - i);
+        for (std::size_t j = i; j < text.size(); ++j) {
+            word |= std::uint64_t{static_cast<unsigned char>(text[j])} << (8 * (j - i));
+        }
         hash = (hash ^ (word | (kFold >> (8 * (8 - (text.size() - i)))))) * kPrime;
         hash ^= hash >> 29;
     }
