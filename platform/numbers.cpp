@@ -280,8 +280,6 @@ double parseDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
-namespace {}  // namespace
-
 bool appendEverydayFixed(std::string& text, double value, int width, int precision) {
     constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (!std::isfinite(value) || precision < 0 || precision > 9) return false;
