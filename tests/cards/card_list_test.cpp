@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace quillmar {
@@ -108,16 +112,77 @@ TEST(CardList, ClearedListStartsAfresh) {
     EXPECT_EQ(list.find("60-1"), -1);
 }
 
-TEST(CardRecord, ResetAndPresence) {
-    CCardRecord record{
-        .sameAs = "x", .bandwidth = 5, .changeover = 1, .config = "c", .disableCheck = 0};
+// The record's fields by kind, written out here from their meanings: a
+// field added to the record belongs in one of these lists.
+constexpr double CCardRecord::*kFloatFields[] = {
+    &CCardRecord::bandwidth,
+    &CCardRecord::characteristicImpedance,
+    &CCardRecord::maxAcVoltage,
+    &CCardRecord::maxDcVoltage,
+    &CCardRecord::maxCarryAcCurrent,
+    &CCardRecord::maxCarryDcCurrent,
+    &CCardRecord::maxSwitchingAcCurrent,
+    &CCardRecord::maxSwitchingDcCurrent,
+    &CCardRecord::maxCarryAcPower,
+    &CCardRecord::maxCarryDcPower,
+    &CCardRecord::maxSwitchingAcPower,
+    &CCardRecord::maxSwitchingDcPower,
+    &CCardRecord::settlingTime,
+};
+constexpr int CCardRecord::*kIntegerFields[] = {
+    &CCardRecord::changeover,
+    &CCardRecord::wireMode,
+    &CCardRecord::configurable,
+    &CCardRecord::disableCheck,
+};
+
+// Resetting a record that holds a value in every field leaves every float
+// at -1.0, every integer at -1 and both texts empty.
+TEST(CardRecord, ResetClearsEveryField) {
+    CCardRecord record;
+    record.sameAs = "40-110-021";
+    record.config = "2 x 8";
+    double number = 0.0;
+    for (const auto field : kFloatFields) record.*field = number += 1.5;
+    int integer = 0;
+    for (const auto field : kIntegerFields) record.*field = integer++;
+
     ResetRecord(record);
-    EXPECT_EQ(record, CCardRecord{});
-    EXPECT_EQ(record.maxSwitchingDcPower, -1.0);
-    EXPECT_EQ(record.wireMode, -1);
-    EXPECT_TRUE(isPresent(0.0));
-    EXPECT_FALSE(isPresent(-0.5));
-    EXPECT_FALSE(isPresent(std::nan("")));
+
+    EXPECT_EQ(record.sameAs, "");
+    EXPECT_EQ(record.config, "");
+    for (std::size_t i = 0; i < std::size(kFloatFields); ++i) {
+        SCOPED_TRACE("float field " + std::to_string(i));
+        EXPECT_EQ(record.*kFloatFields[i], -1.0);
+    }
+    for (std::size_t i = 0; i < std::size(kIntegerFields); ++i) {
+        SCOPED_TRACE("integer field " + std::to_string(i));
+        EXPECT_EQ(record.*kIntegerFields[i], -1);
+    }
+}
+
+// The lists above name every field: the record holds its two texts and the
+// fields listed, nothing more.
+TEST(CardRecord, FieldListsCoverTheRecord) {
+    constexpr std::size_t kTexts = 2;
+    EXPECT_EQ(sizeof(CCardRecord), kTexts * sizeof(std::string) +
+                                       std::size(kFloatFields) * sizeof(double) +
+                                       std::size(kIntegerFields) * sizeof(int));
+}
+
+TEST(CardRecord, RatingIsPresentFromZeroUp) {
+    const struct {
+        double rating;
+        bool present;
+    } cases[] = {
+        {0.0, true},           {2.5e9, true}, {std::numeric_limits<double>::infinity(), true},
+        {-0.0, true},          {-0.5, false}, {-1.0, false},
+        {std::nan(""), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rating);
+        EXPECT_EQ(isPresent(c.rating), c.present);
+    }
 }
 
 }  // namespace
