@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -21,34 +22,48 @@
 namespace quillmar {
 namespace {
 
-// The value a database holds for the field, or nullopt when it is left out.
-std::optional<std::string> databaseValue(const CardField& field, const CCardRecord& record) {
+// Appends the value a database holds for the field to `text`; false, with
+// nothing appended, when the field is left out.
+bool appendDatabaseValue(std::string& text, const CardField& field, const CCardRecord& record) {
     switch (field.kind) {
         case FieldKind::Text: {
-            const std::string& text = record.*field.text;
-            if (text.size() < static_cast<std::size_t>(field.writtenFrom)) return std::nullopt;
-            return text;
+            const std::string& value = record.*field.text;
+            if (value.size() < static_cast<std::size_t>(field.writtenFrom)) return false;
+            text += value;
+            return true;
         }
         case FieldKind::Number: {
             const double value = record.*field.number;
-            if (!isPresent(value)) return std::nullopt;
-            return formatValue(field.databaseFormat, toProfileUnits(field, value));
+            if (!isPresent(value)) return false;
+            appendValue(text, field.databaseFormat, toProfileUnits(field, value));
+            return true;
         }
         case FieldKind::Integer: {
             const int value = record.*field.integer;
-            if (value < field.writtenFrom) return std::nullopt;
-            return formatInt(value);
+            if (value < field.writtenFrom) return false;
+            text += formatInt(value);
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
+}
+
+// The value a database holds for the field, or nullopt when it is left out.
+std::optional<std::string> databaseValue(const CardField& field, const CCardRecord& record) {
+    std::string text;
+    if (!appendDatabaseValue(text, field, record)) return std::nullopt;
+    return text;
 }
 
 void writeCardSection(ProfileStore& profile, const std::string& name, const CCardRecord& record,
                       const char* file) {
+    // One text for every value: a save formats millions.
+    std::string value;
     for (const CardField* field : fieldsInWriteOrder()) {
-        if (const auto value = databaseValue(*field, record)) {
+        value.clear();
+        if (appendDatabaseValue(value, *field, record)) {
             profile.WritePrivateProfileStringA(name.c_str(), field->profileKey.data(),
-                                               value->c_str(), file);
+                                               value.c_str(), file);
         }
     }
 }
@@ -199,38 +214,6 @@ std::vector<std::string> fieldProblems(const CardField& field, const CCardRecord
     return {};
 }
 
-}  // namespace
-
-std::string intermediatePath(const std::string& target) {
-    return target + "x";
-}
-
-FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target) {
-    if (std::string problem = findUnwritableCard(owner.cardList); !problem.empty()) {
-        return FileResult::failure("cannot write " + target + ": " + problem);
-    }
-    const std::string intermediate = intermediatePath(target);
-    owner.m_strDataFile = intermediate;
-    if (owner.cardList.empty()) return {};
-
-    ProfileStore& profile = owner.profile;
-    const ProfileStore::Operation operation(profile);
-    // Entries left from an earlier save would bring its deleted cards back.
-    profile.startOver(intermediate);
-    const char* file = intermediate.c_str();
-    const std::string date = FormatLocalDate();
-    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_id", "KORVANDEL,40", file);
-    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_no", "10B5", file);
-    profile.WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
-    profile.WritePrivateProfileStringA(kIdentificationSection, "file_format_version", "1.1", file);
-
-    writeCards(profile, owner.cardList, file);
-    if (FileResult committed = profile.commit(intermediate); !committed) return committed;
-    return ReformatProfileFile(profile, intermediate, target);
-}
-
-namespace {
-
 // Reformats a profile text given in pieces of whole lines, appending the
 // result to `text` piece by piece.
 template <class Text>
@@ -270,6 +253,50 @@ private:
 };
 
 }  // namespace
+
+std::string intermediatePath(const std::string& target) {
+    return target + "x";
+}
+
+FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
+                            std::vector<CardWarning>* limits) {
+    if (std::string problem = findUnwritableCard(owner.cardList); !problem.empty()) {
+        return FileResult::failure("cannot write " + target + ": " + problem);
+    }
+    const std::string intermediate = intermediatePath(target);
+    owner.m_strDataFile = intermediate;
+    if (owner.cardList.empty()) return {};
+
+    ProfileStore& profile = owner.profile;
+    const ProfileStore::Operation operation(profile);
+    // Entries left from an earlier save would bring its deleted cards back.
+    profile.startOver(intermediate);
+    const char* file = intermediate.c_str();
+    const std::string date = FormatLocalDate();
+    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_id", "KORVANDEL,40", file);
+    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_no", "10B5", file);
+    profile.WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
+    profile.WritePrivateProfileStringA(kIdentificationSection, "file_format_version", "1.1", file);
+
+    writeCards(profile, owner.cardList, file);
+    if (FileResult committed = profile.commit(intermediate); !committed) return committed;
+    // The target is copied from the file just committed on a second thread,
+    // through a store that shares this one's parse, while the cards are
+    // read back here.
+    std::unique_ptr<ProfileStore> reader = limits ? profile.readerFor(intermediate) : nullptr;
+    if (!reader) {
+        FileResult reformatted = ReformatProfileFile(profile, intermediate, target);
+        if (limits && reformatted)
+            *limits = cardDatabaseLimits(profile, intermediate, owner.cardList);
+        return reformatted;
+    }
+    auto reformatted = std::async(
+        std::launch::async, [&] { return ReformatProfileFile(*reader, intermediate, target); });
+    std::vector<CardWarning> found = cardDatabaseLimits(profile, intermediate, owner.cardList);
+    FileResult result = reformatted.get();
+    if (result) *limits = std::move(found);
+    return result;
+}
 
 FileBytes reformatProfileText(std::string_view source) {
     // Each line gains at most " = " and CR LF, and a header an empty line.

@@ -86,16 +86,15 @@ void convert(const std::string& in, const std::string& out) {
     // One operation: the warnings read back the database just written, as
     // the save left it in the store.
     const ProfileStore::Operation operation(owner.profile);
+    std::vector<CardWarning> warnings;
     const FileResult result =
-        toDatabase ? SaveCardDatabase(owner, out) : SaveCardTable(owner.cardList, out);
+        toDatabase ? SaveCardDatabase(owner, out, &warnings) : SaveCardTable(owner.cardList, out);
     // A list the save refuses or fails to write gets the save's error alone.
     if (!result.ok) {
         std::cerr << "quillmar-cli: " << result.error << '\n';
         throw CLI::RuntimeError(1);
     }
-    const std::vector<CardWarning> warnings =
-        toDatabase ? cardDatabaseLimits(owner.profile, intermediatePath(out), owner.cardList)
-                   : cardTableLimits(owner.cardList);
+    if (!toDatabase) warnings = cardTableLimits(owner.cardList);
     for (const CardWarning& warning : warnings) {
         std::cerr << "quillmar-cli: warning: card \"" << displayText(warning.card)
                   << "\": " << displayText(warning.problem) << '\n';

@@ -32,8 +32,11 @@ std::string intermediatePath(const std::string& target);
 //    there: the details view reads from it.
 //  - ReformatProfileFile(intermediate, target) writes the target.
 // A failure to write either file is returned with the file and the reason; the
-// target is then as it was before.
-FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target);
+// target is then as it was before. With `limits`, a save that succeeds also
+// gives the cardDatabaseLimits of the intermediate file (the target is
+// reformatted while the cards are read back).
+FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
+                            std::vector<CardWarning>* limits = nullptr);
 
 // The reformatted text of a profile file: lines up to the first empty one (or
 // the end), each followed by CR LF; a line that begins with "[" is preceded by
