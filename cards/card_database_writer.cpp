@@ -368,20 +368,39 @@ std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::st
 
     // First the index and the sections, card by card in list order; the
     // values of the cards whose section is their own are read back after.
+    std::vector<const CardEntry*> written;
+    std::vector<std::string> listedNames;
+    int number = 0;
+    for (const CardEntry& entry : list) {
+        if (!entry.record) continue;
+        written.push_back(&entry);
+        listedNames.push_back(readIndexEntry(profile, file, ++number));
+    }
+    // The sections of all names at once: faster than one by one.
+    const auto sectionsOf = [&](const auto& nameOf) {
+        std::vector<std::string_view> names;
+        names.reserve(written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) names.push_back(nameOf(i));
+        return document->findSections(names);
+    };
+    const std::vector<std::size_t> ownSections =
+        sectionsOf([&](std::size_t i) -> std::string_view { return written[i]->name; });
+    const std::vector<std::size_t> listedSections =
+        sectionsOf([&](std::size_t i) -> std::string_view { return listedNames[i]; });
+    const std::size_t none = document->sectionCount();
+
     std::vector<CardWarning> warnings;
     std::vector<ReadBack> readBacks;
     // The first card written into each section: by the section where the
     // card has one, by its lowered name where it has none (no values).
     std::vector<const std::string*> firstInSection(document->sectionCount(), nullptr);
     std::unordered_map<std::string, const std::string*> firstWithoutSection;
-    int number = 0;
-    for (const CardEntry& entry : list) {
-        if (!entry.record) continue;
-        ++number;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const CardEntry& entry = *written[i];
         CardWarning& warning = warnings.emplace_back(CardWarning{entry.name, {}});
         const auto add = [&](const std::string& problem) { warning.add(problem); };
         const std::string& name = entry.name;
-        std::string listed = readIndexEntry(profile, file, number);
+        std::string& listed = listedNames[i];
         if (listed.empty()) {
             add("an empty name ends the index on reading");
         } else if (trimProfileBlanks(name).size() != name.size()) {
@@ -394,9 +413,9 @@ std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::st
                 " characters on reading");
         }
         // The section the card's values went to, and the one its listed name finds.
-        const auto ownSection = document->findSection(name);
-        const std::string*& first = ownSection
-                                        ? firstInSection[*ownSection]
+        const std::size_t ownSection = ownSections[i];
+        const std::string*& first = ownSection != none
+                                        ? firstInSection[ownSection]
                                         : firstWithoutSection[lowerAscii(trimProfileBlanks(name))];
         if (first != nullptr) {
             add("shares its section with card \"" + *first +
@@ -404,8 +423,8 @@ std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::st
         } else {
             first = &name;
         }
-        const auto foundSection = listed.empty() ? std::nullopt : document->findSection(listed);
-        if (ownSection && foundSection != ownSection) {
+        const std::size_t foundSection = listed.empty() ? none : listedSections[i];
+        if (ownSection != none && foundSection != ownSection) {
             if (warning.problem.empty()) {
                 add("the index lists it as \"" + listed + "\", which names another section");
             }
