@@ -5,6 +5,10 @@
 //   BM_QSettingsIndex/N       QSettings(IniFormat) constructed and MODULE_INDEX
 //                             1..N read, the platform stand-in Qt offers;
 //   BM_LoadMergedCard/N       one selection (57 reads) of a same-as card;
+//   BM_FirstSelection/N       one selection through a fresh reader of the
+//                             loaded parse (no section read yet);
+//   BM_SelectSpreadCards/N    selections of cards spread over the list;
+//   BM_CardsInFileOrder/N     the loaded list put in file order;
 //   BM_QSettingsSelection/N   the same 57 reads through QSettings;
 //   BM_CheckCardDatabase/N    the database check, cold.
 // bench/scripts/profile_targets.sh prints the ratios the targets name.
@@ -96,6 +100,52 @@ void BM_LoadMergedCard(benchmark::State& state) {
     }
 }
 
+// The first selection through a fresh reader of the loaded parse: the store
+// has read no section from the file yet, as after start-up.
+void BM_FirstSelection(benchmark::State& state) {
+    const int cards = static_cast<int>(state.range(0));
+    const std::string& path = database(cards);
+    const std::string name = quillmar::bench::cardWithSameAs(cards);
+    quillmar::CardListOwner owner;
+    quillmar::LoadCardIndex(owner, path);
+    CCardRecord record;
+    for (auto _ : state) {
+        const std::unique_ptr<quillmar::ProfileStore> reader = owner.profile.readerFor(path);
+        quillmar::LoadMergedCard(*reader, path, name, record);
+        benchmark::DoNotOptimize(record.bandwidth);
+    }
+}
+
+// Selections of cards spread over the list, each a few thousand cards on
+// from the last: reads that jump about the file, as a person browsing does.
+void BM_SelectSpreadCards(benchmark::State& state) {
+    const int cards = static_cast<int>(state.range(0));
+    const std::string& path = database(cards);
+    quillmar::CardListOwner owner;
+    quillmar::LoadCardIndex(owner, path);
+    CCardRecord record;
+    const int step = cards / 17 + 1;
+    int i = 0;
+    for (auto _ : state) {
+        quillmar::LoadMergedCard(owner.profile, path, owner.cardList.at(i).name, record);
+        benchmark::DoNotOptimize(record.bandwidth);
+        i = (i + step) % owner.cardList.size();
+    }
+}
+
+// The loaded list put in the order of its sections in the file, as a walk
+// over every card does first: one batch of look-ups at random places.
+void BM_CardsInFileOrder(benchmark::State& state) {
+    const std::string& path = database(static_cast<int>(state.range(0)));
+    quillmar::CardListOwner owner;
+    quillmar::LoadCardIndex(owner, path);
+    for (auto _ : state) {
+        const quillmar::ProfileStore::Operation operation(owner.profile);
+        benchmark::DoNotOptimize(
+            quillmar::cardsInFileOrder(owner.profile, path, owner.cardList).size());
+    }
+}
+
 // The reads one selection makes: the card's 19 keys, its same-as card's 19,
 // the card's 19 again.
 void BM_QSettingsSelection(benchmark::State& state) {
@@ -132,6 +182,9 @@ BENCHMARK(BM_LoadCardIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 BENCHMARK(BM_QSettingsIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckCardDatabase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMergedCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstSelection)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectSpreadCards)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CardsInFileOrder)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QSettingsSelection)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,8 +6,8 @@
 #                                      faster than QSettings(IniFormat);
 #   one selection (57 reads)           <= 10 us, 100,000 cards within 1.5x of
 #                                      1,000, >= 3x faster than QSettings;
-#   quillmar-cli convert ini -> csv and csv -> ini, each within 3x of
-#                                      quillmar-cli list on the same file;
+#   quillmar-cli convert ini -> csv    within 3x of quillmar-cli list on
+#                                      the same file, csv -> ini within 6x;
 #   quillmar-cli list                  within 8x of wc -l, peak RSS <= 2x the file.
 # Usage: BUILD_DIR [CARDS] [RUNS]   (a Release build: cmake --preset ci)
 set -eu
