@@ -858,5 +858,51 @@ TEST_F(DatabaseWriterTest, EveryValueNotWarnedAboutReadsBack) {
     }
 }
 
+std::vector<std::string> warningLines(const std::vector<CardWarning>& warnings) {
+    std::vector<std::string> lines;
+    for (const CardWarning& w : warnings) lines.push_back(w.card + ": " + w.problem);
+    return lines;
+}
+
+// A save asked for its limits reformats the target while it reads the cards
+// back: the target is the reformatted intermediate file, and the limits are
+// those a check of that file after the save finds.
+TEST_F(DatabaseWriterTest, SaveWithLimitsGivesTheLimitsOfWhatItWrote) {
+    ListGenerator generator(11);
+    std::size_t warned = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CardListOwner owner;
+        generator.fill(owner.cardList);
+        std::vector<CardWarning> limits;
+        ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini"), &limits).ok);
+        EXPECT_EQ(readBytes(path("cards.ini")),
+                  std::string(reformatProfileText(readBytes(path("cards.inix"))).view()));
+        EXPECT_EQ(warningLines(limits), warningLines(cardDatabaseLimits(
+                                            owner.profile, path("cards.inix"), owner.cardList)));
+        warned += limits.size();
+    }
+    EXPECT_GT(warned, 0u);  // the lists have cards to warn about
+}
+
+// A save that fails gives no limits and leaves the target as it was.
+TEST_F(DatabaseWriterTest, FailedSaveWithLimitsGivesNone) {
+    for (const char* failing : {"cards.ini", "cards.inix"}) {
+        SCOPED_TRACE(failing);
+        writeBytes(path("cards.ini"), "previous\r\n");
+        const std::string file = path(failing);
+        setWriteFaultForTesting(
+            [file](const std::string& written) { return written == file ? EIO : 0; });
+        CardListOwner owner;
+        fillSmallList(owner.cardList);
+        std::vector<CardWarning> limits{{"untouched", "kept"}};
+        const FileResult result = SaveCardDatabase(owner, path("cards.ini"), &limits);
+        EXPECT_EQ(result.error, "cannot write " + file + ": " + std::strerror(EIO));
+        EXPECT_EQ(warningLines(limits), std::vector<std::string>{"untouched: kept"});
+        EXPECT_EQ(readBytes(path("cards.ini")), "previous\r\n");
+        setWriteFaultForTesting(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace quillmar
