@@ -35,7 +35,7 @@ void locate(const OutputOptions& options) {
     const std::string path = LocateDefaultDatabase();
     if (options.chosen("locate") == Format::Json) {
         out().line(jsonObjectOpening("windows", jsonText(path)) +
-                   ", \"native\": " + jsonText(toNativePath(path)) + "}");
+                   ",\"native\":" + jsonText(toNativePath(path)) + "}");
         return;
     }
     out().line(path);
@@ -63,8 +63,8 @@ void listCards(const CardOptions& options) {
     if (format == Format::Text && namesOnly) {
         for (const CardEntry& entry : owner.cardList) out().line(displayText(entry.name));
     } else if (format == Format::Json) {
-        JsonArrayWriter cards(
-            jsonObjectOpening("file", jsonText(database.shown)) + ", \"cards\": [", "]}");
+        JsonArrayWriter cards(jsonObjectOpening("file", jsonText(database.shown)) + ",\"cards\":[",
+                              "]}");
         static const CCardRecord kNoRecord;
         if (namesOnly) {
             for (const CardEntry& entry : owner.cardList) {

@@ -119,7 +119,7 @@ void printChannels(const ChannelsOptions& options) {
     const ChannelList list = listChannels(card);
     if (format == Format::Json) {
         JsonArrayWriter names(
-            jsonObjectOpening("card", dumpJson(displayText(card), -1)) + ", \"channels\": [", "]}");
+            jsonObjectOpening("card", dumpJson(displayText(card), -1)) + ",\"channels\":[", "]}");
         for (std::size_t i = 0; i < list.entries.size(); ++i) {
             if (list.isName[i]) names.add(dumpJson(displayText(list.entries[i]), -1));
         }

@@ -44,8 +44,8 @@ void runCheck(const CheckOptions& options) {
 
     if (format == Format::Json) {
         JsonArrayWriter list(jsonObjectOpening("file", dumpJson(displayText(database.shown), -1)) +
-                                 ", \"errors\": " + std::to_string(errors) + ", \"warnings\": " +
-                                 std::to_string(warnings) + ", \"findings\": [",
+                                 ",\"errors\":" + std::to_string(errors) +
+                                 ",\"warnings\":" + std::to_string(warnings) + ",\"findings\":[",
                              "]}");
         for (const auto& finding : findings) {
             list.add(dumpJson({{"subject", displayText(finding.subject)},

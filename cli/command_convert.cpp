@@ -138,8 +138,7 @@ void printWarnings(const std::vector<CardWarning>& warnings, bool verbose) {
 void printJsonReport(const std::string& out, std::size_t written,
                      const std::vector<CardWarning>& warnings) {
     JsonArrayWriter list(jsonObjectOpening("file", dumpJson(displayText(out), -1)) +
-                             ", \"cards_written\": " + std::to_string(written) +
-                             ", \"warnings\": [",
+                             ",\"cards_written\":" + std::to_string(written) + ",\"warnings\":[",
                          "]}");
     for (const CardWarning& warning : warnings) {
         list.add(dumpJson(

@@ -72,8 +72,8 @@ void JsonArrayWriter::finish() {
 }
 
 std::string jsonObjectOpening(const std::string& firstKey, const std::string& firstValueJson) {
-    return "{\"schema_version\": " + std::to_string(kJsonSchemaVersion) + ", \"" + firstKey +
-           "\": " + firstValueJson;
+    return "{\"schema_version\":" + std::to_string(kJsonSchemaVersion) + ",\"" + firstKey +
+           "\":" + firstValueJson;
 }
 
 void failedWrite(const std::string& shown, const FileResult& result,

@@ -781,8 +781,8 @@ TEST(CliChannels, RefusedModelPrintsTheDriversErrorOnStderr) {
             if (json) arguments.push_back("--json");
             const RunResult result = runCli(arguments);
             EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-            EXPECT_EQ(result.out, json ? "{\"schema_version\": 1, \"card\": \"" +
-                                             std::string(card) + "\", \"channels\": []}\n"
+            EXPECT_EQ(result.out, json ? "{\"schema_version\":1,\"card\":\"" + std::string(card) +
+                                             "\",\"channels\":[]}\n"
                                        : "");
             EXPECT_EQ(result.err, "quillmar-cli: " + std::string(card) +
                                       ": Status bffa4002 - tamrix: unknown model " + card + "\n");

@@ -25,6 +25,18 @@ inline RunResult runCli(const std::vector<std::string>& arguments, RunOptions op
     return runProgram(QUILLMAR_CLI_PATH, arguments, options);
 }
 
+// quillmar-cli with `arguments` run by `shell` (/bin/sh or /bin/bash) as
+// `script`, in which "$0" is the tool and "$@" the arguments; for
+// redirections and pipes, e.g. R"(exec "$0" "$@" > /dev/full)".
+inline RunResult runCliInShell(const std::string& shell, const std::string& script,
+                               const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"-c", script, QUILLMAR_CLI_PATH};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    RunOptions options;
+    options.environment.push_back({"IVI_STANDARD_ROOT_DIR", std::nullopt});
+    return runProgram(shell, all, options);
+}
+
 // Where `actual` first differs from `expected`, with the line there in each,
 // or empty when they are the same bytes: a failure message a person can read
 // for files too long to print whole.
