@@ -91,8 +91,7 @@ int run(int argc, char** argv) {
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string(kProgramName) + " " + QUILLMAR_VERSION,
                          "Print the version and exit");
-    // Every subcommand's options in one text: the manual page is made of it.
-    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.footer(kProgramFooter);
 
     addCardCommands(app);
@@ -102,6 +101,18 @@ int run(int argc, char** argv) {
     addFindCommand(app);
     addDiffCommand(app);
 
+    // --help-all: the program's help, then every command's in full, its
+    // exit status and examples among it: the manual page is made of it.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--help-all") continue;
+        out().write(app.help());
+        for (const CLI::App* command : app.get_subcommands({})) {
+            out().write("\n");
+            out().write(command->help());
+        }
+        out().finish();
+        return kExitSuccess;
+    }
     const std::string command = commandOf(app, argc, argv);
     try {
         app.parse(argc, argv);
