@@ -44,7 +44,7 @@ void locate(const OutputOptions& options) {
 
 // Loads the card list of the database, refusing one that is not there.
 Database loadCardList(CardListOwner& owner, const std::string& option) {
-    const Database database = databaseFromOption(option);
+    Database database = databaseFromOption(option);
     const ProfileStore::Operation operation(owner.profile);
     requireCardDatabase(owner.profile, database);
     LoadCardIndex(owner, database.path);

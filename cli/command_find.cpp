@@ -58,7 +58,8 @@ std::vector<CardCondition> parseConditions(const std::vector<std::string>& texts
             if (error.rfind("unknown field", 0) == 0) {
                 error += didYouMean(nearestName(conditionField(text), fieldNames()));
             }
-            usageError("find", "bad condition \"" + text + "\": " + error);
+            usageError("find",
+                       std::string("bad condition \"").append(text).append("\": ").append(error));
         }
         conditions.push_back(std::move(*condition));
     }

@@ -36,6 +36,10 @@ std::string commandFooter(const std::string& exitStatus, const std::string& exam
         footer +=
             "Environment: IVI_STANDARD_ROOT_DIR locates the database when --db is not given\n"
             "  ($IVI_STANDARD_ROOT_DIR/Drivers/tamrix/tamrix.ini). --db - reads standard input.\n";
+    } else {
+        footer +=
+            "Environment: none; IVI_STANDARD_ROOT_DIR matters only where a command looks for\n"
+            "  the default database.\n";
     }
     return footer + "\nExamples:\n" + examples;
 }
@@ -55,7 +59,7 @@ std::string nearestCardHint(const CardList& list, const std::string& name) {
     }));
 }
 
-JsonArrayWriter::JsonArrayWriter(std::string opening, std::string closing)
+JsonArrayWriter::JsonArrayWriter(const std::string& opening, std::string closing)
     : m_closing(std::move(closing)) {
     out().write(opening);
 }

@@ -52,7 +52,7 @@ std::string nearestCardHint(const CardList& list, const std::string& name);
 // `opening` begins (e.g. "[" or an object up to "\"cards\": [").
 class JsonArrayWriter {
 public:
-    explicit JsonArrayWriter(std::string opening, std::string closing = "]");
+    explicit JsonArrayWriter(const std::string& opening, std::string closing = "]");
     void add(const std::string& element);
     void finish();
 

@@ -12,7 +12,7 @@ void fail(int status, std::string_view file, std::string_view reason, std::strin
 std::string oneLine(std::string_view text) {
     std::string line(text);
     for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
     }
     return line;
 }

@@ -33,7 +33,8 @@ private:
 [[noreturn]] void fail(int status, std::string_view file, std::string_view reason,
                        std::string_view fix = {});
 
-// `text` on one line: line ends and other control characters become blanks.
+// `text` on one line: line ends and other control characters but the tab
+// become blanks.
 std::string oneLine(std::string_view text);
 
 }  // namespace quillmar::cli

@@ -30,7 +30,7 @@ std::vector<std::string> optionNames(const CLI::App& command) {
 
 // The parser's message in the tool's own words, without the parser's names.
 std::string describe(const CLI::ParseError& error, const CLI::App& command) {
-    const std::string message = error.what();
+    std::string message = error.what();
     std::smatch match;
     static const std::regex extras("The following arguments? (?:was|were) not expected: (\\S+).*");
     static const std::regex required("(.+) is required");
@@ -62,7 +62,7 @@ std::string describe(const CLI::ParseError& error, const CLI::App& command) {
 std::string commandOf(const CLI::App& app, int argc, char** argv) {
     std::string unknownOption;
     for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
+        std::string word = argv[i];
         if (word.rfind('-', 0) == 0) {
             if (word != "-h" && unknownOption.empty()) {
                 const std::vector<std::string> options = optionNames(app);

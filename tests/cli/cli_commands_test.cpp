@@ -454,6 +454,8 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             {{"channels", "--help"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
             {{"export", "--help"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
             {{"check", "--help"}, "Usage: quillmar-cli check [OPTIONS]"},
+            {{"find", "--help"}, "Usage: quillmar-cli find [OPTIONS] CONDITION..."},
+            {{"diff", "--help"}, "Usage: quillmar-cli diff [OPTIONS] A B"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -461,6 +463,15 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
             EXPECT_NE(result.out.find(c.usage), std::string::npos) << result.out;
             EXPECT_EQ(result.err, "");
+            // Each help tells its exit status and environment; a command's
+            // gives examples of itself.
+            std::vector<std::string> sections{"Exit status: ", "IVI_STANDARD_ROOT_DIR"};
+            if (c.arguments.size() == 2) {
+                sections.push_back("Examples:\n  quillmar-cli " + c.arguments.front());
+            }
+            for (const std::string& section : sections) {
+                EXPECT_NE(result.out.find(section), std::string::npos) << section;
+            }
         }
     }
 }

@@ -147,7 +147,8 @@ TEST(CliRoundTrip, ConvertedTablesCheckWithoutErrors) {
         EXPECT_EQ(check.exitCode, 0) << ::testing::PrintToString(check);
         ASSERT_TRUE(Json::accept(check.out)) << check.out;
         const std::set<std::string> warned = warnedCards(convert.err);
-        for (const auto& finding : Json::parse(check.out).at("findings")) {
+        const Json report = Json::parse(check.out);
+        for (const auto& finding : report.at("findings")) {
             const std::string subject = finding.at("subject");
             const std::string code = finding.at("code");
             SCOPED_TRACE(subject + ": " + code + ": " + finding.at("message").get<std::string>());
