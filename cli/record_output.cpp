@@ -75,8 +75,8 @@ Fields (JSON name: type and unit; the merged values, same-as values taken over):
   wire_mode: integer, wires                       configurable: integer, 0 no, N type N
 An unset value is null in JSON and an empty cell in TSV and CSV; an infinite
 number is the text "inf". --json prints one document (schema_version 1);
---format jsonl one object per line as the records are read (in the order of
-the sections in the file), so memory stays flat however many there are.)";
+--format jsonl one object per line as the records are read (record fields in
+the order of the sections in the file), so memory stays flat however many.)";
 
 Format OutputOptions::chosen(const std::string& command) const {
     if (format.empty()) return json ? Format::Json : Format::Text;
