@@ -108,7 +108,7 @@ int run(int argc, char** argv) {
         out().write(app.help());
         for (const CLI::App* command : app.get_subcommands({})) {
             out().write("\n");
-            out().write(command->help());
+            out().write(command->help(kProgramName));
         }
         out().finish();
         return kExitSuccess;
@@ -116,12 +116,11 @@ int run(int argc, char** argv) {
     const std::string command = commandOf(app, argc, argv);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+    } catch (const CLI::CallForHelp&) {
+        // Through out(), so that help written to a full disk fails as loudly as data.
+        out().write(command.empty() ? app.help() : app.get_subcommand(command)->help(kProgramName));
+    } catch (const CLI::CallForVersion&) {
+        out().line(app.version());
     } catch (const CLI::ParseError& e) {
         const CLI::App& concerned = command.empty() ? app : *app.get_subcommand(command);
         usageError(command, describe(e, concerned));

@@ -434,9 +434,10 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
     {
         const RunResult result = runCli({"--help-all"});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        for (const char* text :
-             {"Usage: quillmar-cli [OPTIONS] SUBCOMMAND", "IVI_STANDARD_ROOT_DIR",
-              "Card name (the driver's model)", "Exit status:"}) {
+        for (const char* text : {"Usage: quillmar-cli [OPTIONS] SUBCOMMAND",
+                                 "IVI_STANDARD_ROOT_DIR", "Card name (the driver's model)",
+                                 "Exit status:", "Usage: quillmar-cli find [OPTIONS] CONDITION...",
+                                 "A CONDITION is FIELD", "Examples:\n  quillmar-cli diff "}) {
             EXPECT_NE(result.out.find(text), std::string::npos) << text;
         }
     }

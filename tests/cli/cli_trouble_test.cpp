@@ -125,6 +125,10 @@ TEST(CliTrouble, OutputThatCannotBeWritten) {
     TempDir dir;
     const std::string full = "write error: " + std::string(std::strerror(ENOSPC));
     const Lines toFullDevice[] = {
+        {"--help"},
+        {"--version"},
+        {"--help-all"},
+        {"find", "--help"},
         {"locate"},
         {"locate", "--json"},
         {"list", "--db", kCards},
