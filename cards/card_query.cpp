@@ -10,7 +10,7 @@
 namespace quillmar {
 namespace {
 
-constexpr std::string_view kOperatorChars = "<>=!~";
+constexpr std::string_view kOperatorChars = "<>=!~^";
 constexpr std::string_view kBlanks = " \t";
 
 struct OperatorSpelling {
@@ -20,9 +20,10 @@ struct OperatorSpelling {
 
 // Two-character spellings first, so "<=" is not read as "<" and "=...".
 constexpr OperatorSpelling kOperators[] = {
-    {"<=", QueryOp::LessOrEqual}, {">=", QueryOp::GreaterOrEqual}, {"!=", QueryOp::NotEqual},
-    {"<", QueryOp::Less},         {">", QueryOp::Greater},         {"=", QueryOp::Equal},
-    {"~", QueryOp::Contains},
+    {"<=", QueryOp::LessOrEqual}, {">=", QueryOp::GreaterOrEqual},
+    {"!=", QueryOp::NotEqual},    {"^=", QueryOp::StartsWith},
+    {"<", QueryOp::Less},         {">", QueryOp::Greater},
+    {"=", QueryOp::Equal},        {"~", QueryOp::Contains},
 };
 
 struct UnitSpelling {
@@ -140,6 +141,7 @@ bool compareNumbers(double held, QueryOp op, double wanted) {
         case QueryOp::NotEqual:
             return held != wanted;
         case QueryOp::Contains:
+        case QueryOp::StartsWith:
             break;
     }
     return false;
@@ -153,6 +155,10 @@ bool compareTexts(std::string_view held, QueryOp op, std::string_view wanted) {
             return held != wanted;
         case QueryOp::Contains:
             return containsIgnoreCase(held, wanted);
+        case QueryOp::StartsWith:
+            return held.size() >= wanted.size() &&
+                   std::equal(wanted.begin(), wanted.end(), held.begin(),
+                              [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
         default:
             break;
     }
@@ -167,7 +173,7 @@ std::optional<CardCondition> parseCardCondition(std::string_view text, std::stri
         return std::nullopt;
     };
     const std::size_t at = text.find_first_of(kOperatorChars);
-    if (at == std::string_view::npos) return fail("no operator (<, <=, >, >=, =, !=, ~)");
+    if (at == std::string_view::npos) return fail("no operator (<, <=, >, >=, =, !=, ~, ^=)");
 
     CardCondition condition;
     condition.text = std::string(text);
@@ -187,18 +193,18 @@ std::optional<CardCondition> parseCardCondition(std::string_view text, std::stri
 
     if (isTextCondition(condition.field)) {
         if (condition.op != QueryOp::Equal && condition.op != QueryOp::NotEqual &&
-            condition.op != QueryOp::Contains) {
+            condition.op != QueryOp::Contains && condition.op != QueryOp::StartsWith) {
             return fail("operator " + quoted(spelling->text) + " does not apply to " +
-                        quoted(fieldName) + " (a text: use =, != or ~)");
+                        quoted(fieldName) + " (a text: use =, !=, ~ or ^=)");
         }
         condition.value = std::string(value);
         return condition;
     }
     // A number never begins with an operator: "==", "=>" or "<>" is a mistyped one.
     if (run.size() > spelling->text.size()) return fail("unknown operator " + quoted(run));
-    if (condition.op == QueryOp::Contains) {
-        return fail("operator \"~\" does not apply to " + quoted(fieldName) +
-                    " (a number: use <, <=, >, >=, = or !=)");
+    if (condition.op == QueryOp::Contains || condition.op == QueryOp::StartsWith) {
+        return fail("operator " + quoted(spelling->text) + " does not apply to " +
+                    quoted(fieldName) + " (a number: use <, <=, >, >=, = or !=)");
     }
     const std::string_view written = trimBlanks(value);
     if (written.empty()) return fail("no value after " + quoted(spelling->text));

@@ -1,5 +1,7 @@
 #include "card_json.h"
 
+#include <cmath>
+
 #include "platform/text_encoding.h"
 
 namespace quillmar::cli {
@@ -13,7 +15,10 @@ nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& reco
         }
         case FieldKind::Number: {
             const double value = record.*field.number;
-            return isPresent(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+            if (!isPresent(value)) return {};
+            // JSON has no infinity, and null already means unset.
+            return std::isinf(value) ? nlohmann::ordered_json("inf")
+                                     : nlohmann::ordered_json(value);
         }
         case FieldKind::Integer: {
             const int value = record.*field.integer;

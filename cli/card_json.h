@@ -1,5 +1,5 @@
 // A card's merged record as JSON, the way show, find and diff print it: the
-// record's units (MHz, ms), null for what is not set.
+// record's units (MHz, ms), null for what is not set, "inf" for infinity.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -11,7 +11,8 @@
 
 namespace quillmar::cli {
 
-// The field's value, or null when it is unset (empty text, number below 0, -1).
+// The field's value, or null when it is unset (empty text, number below 0, -1);
+// an infinite number is the text "inf", which JSON has no number for.
 nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& record);
 
 // {"card": name, <the nineteen fields>, "from": {<field>: "own" | "same_as" | null}}.

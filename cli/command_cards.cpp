@@ -1,104 +1,180 @@
+// quillmar-cli locate, list, show: the located database, its card list and
+// one card's merged record.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
+#include <memory>
 
 #include "card_json.h"
 #include "cards/card_database_reader.h"
 #include "cards/detail_texts.h"
+#include "cards/merged_cards.h"
 #include "commands.h"
+#include "database.h"
+#include "failure.h"
+#include "output.h"
 #include "platform/paths.h"
 #include "platform/profile_store.h"
 #include "platform/text_encoding.h"
+#include "record_output.h"
 #include "resources/detail_edits.h"
 
 namespace quillmar::cli {
 namespace {
 
-std::string locatedPath() {
-    return LocateDefaultDatabase();
+struct CardOptions {
+    std::string card;
+    std::string db;
+    OutputOptions output;
+};
+
+std::string jsonText(const std::string& text) {
+    return dumpJson(nlohmann::ordered_json(displayText(text)), -1);
 }
 
-void listCards(const std::string& db) {
+void locate(const OutputOptions& options) {
+    const std::string path = LocateDefaultDatabase();
+    if (options.chosen("locate") == Format::Json) {
+        out().line(jsonObjectOpening("windows", jsonText(path)) +
+                   ",\"native\":" + jsonText(toNativePath(path)) + "}");
+        return;
+    }
+    out().line(path);
+    out().line(toNativePath(path));
+}
+
+// Loads the card list of the database, refusing one that is not there.
+Database loadCardList(CardListOwner& owner, const std::string& option) {
+    Database database = databaseFromOption(option);
+    const ProfileStore::Operation operation(owner.profile);
+    requireCardDatabase(owner.profile, database);
+    LoadCardIndex(owner, database.path);
+    return database;
+}
+
+void listCards(const CardOptions& options) {
+    const Format format = options.output.chosen("list");
+    const std::vector<Column> columns =
+        chosenColumns("list", options.output.fields, cardNameColumn());
     CardListOwner owner;
-    LoadCardIndex(owner, databaseOrDefault(db));
-    // Written in blocks: one string of every name would cost more than the names.
-    constexpr std::size_t kBlock = std::size_t{64} << 10;
-    std::string out;
-    out.reserve(kBlock);
-    for (const CardEntry& entry : owner.cardList) {
-        out.append(displayText(entry.name)).push_back('\n');
-        if (out.size() >= kBlock - 1024) {
-            std::cout << out;
-            out.clear();
+    const Database database = loadCardList(owner, options.db);
+    const bool namesOnly = columns.size() == 1 && !columns.front().field;
+    RecordPrinter printer(format, columns, false);
+
+    if (format == Format::Text && namesOnly) {
+        for (const CardEntry& entry : owner.cardList) out().line(displayText(entry.name));
+    } else if (format == Format::Json) {
+        JsonArrayWriter cards(jsonObjectOpening("file", jsonText(database.shown)) + ",\"cards\":[",
+                              "]}");
+        static const CCardRecord kNoRecord;
+        if (namesOnly) {
+            for (const CardEntry& entry : owner.cardList) {
+                cards.add(printer.jsonObject(entry.name, kNoRecord, {}, -1));
+            }
+        } else {
+            for (const MergedCard& card : loadMergedCards(database.path)) {
+                cards.add(printer.jsonObject(card.name, card.record, card.sources, -1));
+            }
+        }
+        cards.finish();
+    } else {
+        printer.header();
+        if (namesOnly) {
+            static const CCardRecord kNoRecord;
+            for (const CardEntry& entry : owner.cardList) printer.print(entry.name, kNoRecord, {});
+        } else if (format == Format::Jsonl) {
+            forEachMergedCard(database.path, [&](const MergedCard& card, int) {
+                printer.print(card.name, card.record, card.sources);
+            });
+        } else {
+            for (const MergedCard& card : loadMergedCards(database.path)) {
+                printer.print(card.name, card.record, card.sources);
+            }
         }
     }
-    std::cout << out << std::flush;
-    std::cerr << owner.statusText << '\n';
+    errorLine(owner.statusText);
 }
 
-void showCard(const std::string& cardArgument, const std::string& db, bool json) {
-    const std::string file = databaseOrDefault(db);
+void showCard(const CardOptions& options) {
+    const Format format = options.output.chosen("show");
+    const bool fieldsChosen = !options.output.fields.empty();
+    const std::vector<Column> columns = chosenColumns("show", options.output.fields, allColumns());
     CardListOwner owner;
-    LoadCardIndex(owner, file);
-    const int position = findCard(owner.cardList, cardArgument);
+    const Database database = loadCardList(owner, options.db);
+    const int position = findCard(owner.cardList, options.card);
     // The details view names the card by its list entry, as the index spells it.
-    const std::string card = position >= 0 ? owner.cardList.at(position).name : cardArgument;
-    if (position < 0 && !owner.profile.document(file)->findSection(card)) {
-        std::cerr << "quillmar-cli: no card " << displayText(card) << " in " << toNativePath(file)
-                  << '\n';
-        throw CLI::RuntimeError(1);
+    const std::string card = position >= 0 ? owner.cardList.at(position).name : options.card;
+    if (position < 0 && !owner.profile.document(database.path)->findSection(card)) {
+        throw Failure(kExitNotFound, database.shown + ": no card " + displayText(card) +
+                                         nearestCardHint(owner.cardList, options.card));
     }
     CCardRecord record;
     FieldSources sources{};
-    LoadMergedCard(owner.profile, file, card, record, &sources);
+    LoadMergedCard(owner.profile, database.path, card, record, &sources);
 
-    if (json) {
-        std::cout << dumpJson(cardJson(card, record, sources)) << '\n';
-        return;
+    RecordPrinter printer(format, columns, !fieldsChosen);
+    switch (format) {
+        case Format::Json:
+            out().line(printer.jsonObject(card, record, sources, 2));
+            return;
+        case Format::Text:
+            if (fieldsChosen) break;
+            // The dialog's labels, in its tab order.
+            {
+                const DetailTexts texts = formatDetailTexts(card, record);
+                for (const res::DetailEditSpec& edit : res::kDetailEdits) {
+                    out().line(std::string(res::labelOf(edit.id)) + '\t' +
+                               displayText(texts[edit.field]));
+                }
+            }
+            return;
+        default:
+            break;
     }
-    // The dialog's labels, in its tab order.
-    const DetailTexts texts = formatDetailTexts(card, record);
-    for (const res::DetailEditSpec& edit : res::kDetailEdits) {
-        std::cout << res::labelOf(edit.id) << '\t' << displayText(texts[edit.field]) << '\n';
-    }
+    printer.header();
+    printer.print(card, record, sources);
 }
 
 }  // namespace
 
-std::string databaseOrDefault(const std::string& db) {
-    return db.empty() ? locatedPath() : db;
-}
-
-int findCard(const CardList& list, const std::string& name) {
-    const int position = list.find(name);
-    if (position >= 0) return position;
-    for (int i = 0; i < list.size(); ++i) {
-        if (displayText(list.at(i).name) == name) return i;
-    }
-    return -1;
-}
-
 void addCardCommands(CLI::App& app) {
+    auto locateOptions = std::make_shared<OutputOptions>();
     auto* locate = app.add_subcommand(
         "locate", "Print the default database path (Windows form), then the native path.");
-    locate->callback([] {
-        const std::string path = locatedPath();
-        std::cout << path << '\n' << toNativePath(path) << '\n';
-    });
+    locate->add_flag("--json", locateOptions->json,
+                     "Print {\"schema_version\", \"windows\", \"native\"} as JSON");
+    locate->footer(commandFooter("0 (the file need not exist)",
+                                 "  quillmar-cli locate\n"
+                                 "  IVI_STANDARD_ROOT_DIR=/opt/ivi quillmar-cli locate --json\n"));
+    locate->callback([locateOptions] { cli::locate(*locateOptions); });
 
-    static std::string listDb;
-    auto* list = app.add_subcommand("list", "Print the card names of the index in list order.");
-    list->add_option("--db", listDb, "Card database (default: the located one)");
-    list->callback([] { listCards(listDb); });
+    auto listOptions = std::make_shared<CardOptions>();
+    auto* list = app.add_subcommand(
+        "list", "Print the card names of the index in list order (\"N cards loaded\" on stderr).");
+    list->add_option("--db", listOptions->db, "Card database (default: the located one)")
+        ->type_name("FILE");
+    addOutputOptions(*list, listOptions->output, true);
+    list->footer(
+        std::string(kFieldsHelp) + "\n--json prints {\"schema_version\", \"file\", " +
+        "\"cards\": [{FIELD: VALUE, ...}]} (default field: card).\n" +
+        commandFooter("0 when the database was read (even with no cards)",
+                      "  quillmar-cli list --db tamrix.ini\n"
+                      "  quillmar-cli list --fields card,bandwidth,config --format tsv\n"));
+    list->callback([listOptions] { listCards(*listOptions); });
 
-    static std::string showCardName, showDb;
-    static bool showJson = false;
+    auto showOptions = std::make_shared<CardOptions>();
     auto* show =
         app.add_subcommand("show", "Print a card's merged record as the details view shows it.");
-    show->add_option("CARD", showCardName, "Card name")->required();
-    show->add_option("--db", showDb, "Card database (default: the located one)");
-    show->add_flag("--json", showJson, "Print JSON in the record's units (MHz, ms)");
-    show->callback([] { showCard(showCardName, showDb, showJson); });
+    show->add_option("CARD", showOptions->card, "Card name")->required();
+    show->add_option("--db", showOptions->db, "Card database (default: the located one)")
+        ->type_name("FILE");
+    addOutputOptions(*show, showOptions->output, true);
+    show->footer(std::string(kFieldsHelp) +
+                 "\n--json prints the record with every field and \"from\": where each value "
+                 "came\nfrom (\"own\", \"same_as\" or null).\n" +
+                 commandFooter("0 when the card was shown, 1 when the database has no such card",
+                               "  quillmar-cli show 40-110-021\n"
+                               "  quillmar-cli show 40-110-021 --json | jq .bandwidth\n"));
+    show->callback([showOptions] { showCard(*showOptions); });
 }
 
 }  // namespace quillmar::cli

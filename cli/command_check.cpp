@@ -1,22 +1,25 @@
+// quillmar-cli check: what in a card database is wrong.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "card_json.h"
 #include "cards/card_database_check.h"
 #include "commands.h"
-#include "platform/file_io.h"
-#include "platform/paths.h"
+#include "database.h"
+#include "failure.h"
+#include "output.h"
 #include "platform/profile_store.h"
 #include "platform/text_encoding.h"
+#include "record_output.h"
 
 namespace quillmar::cli {
 namespace {
 
 struct CheckOptions {
     std::string db;
-    bool json = false;
+    OutputOptions output;
 };
 
 const char* severityName(CheckFinding::Severity severity) {
@@ -24,37 +27,44 @@ const char* severityName(CheckFinding::Severity severity) {
 }
 
 void runCheck(const CheckOptions& options) {
-    const std::string file = databaseOrDefault(options.db);
-    if (const std::string error = unreadableFileReason(toNativePath(file)); !error.empty()) {
-        std::cerr << "quillmar-cli: " << error << '\n';
-        throw CLI::RuntimeError(1);
-    }
+    const Format format = options.output.chosen("check");
+    const Database database = databaseFromOption(options.db);
     ProfileStore profile;
-    const auto findings = checkCardDatabase(profile, file);
-    int errors = 0;
-    for (const auto& finding : findings)
+    std::vector<CheckFinding> findings;
+    {
+        const ProfileStore::Operation operation(profile);
+        requireCardDatabase(profile, database);
+        findings = checkCardDatabase(profile, database.path);
+    }
+    std::size_t errors = 0;
+    for (const auto& finding : findings) {
         errors += finding.severity == CheckFinding::Severity::Error;
+    }
+    const std::size_t warnings = findings.size() - errors;
 
-    if (options.json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    if (format == Format::Json) {
+        JsonArrayWriter list(jsonObjectOpening("file", dumpJson(displayText(database.shown), -1)) +
+                                 ",\"errors\":" + std::to_string(errors) +
+                                 ",\"warnings\":" + std::to_string(warnings) + ",\"findings\":[",
+                             "]}");
         for (const auto& finding : findings) {
-            list.push_back({{"subject", displayText(finding.subject)},
-                            {"severity", severityName(finding.severity)},
-                            {"code", finding.code},
-                            {"message", displayText(finding.message)}});
+            list.add(dumpJson({{"subject", displayText(finding.subject)},
+                               {"severity", severityName(finding.severity)},
+                               {"code", finding.code},
+                               {"message", displayText(finding.message)}},
+                              -1));
         }
-        std::cout << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        list.finish();
     } else {
         for (const auto& finding : findings) {
-            std::cout << displayText(finding.subject) << ": " << severityName(finding.severity)
-                      << ": " << displayText(finding.message) << '\n';
+            out().line(displayText(finding.subject) + ": " + severityName(finding.severity) + ": " +
+                       displayText(finding.message));
         }
-        std::cout << errors << (errors == 1 ? " error, " : " errors, ")
-                  << findings.size() - static_cast<std::size_t>(errors)
-                  << (findings.size() - errors == 1 ? " warning" : " warnings") << " in "
-                  << toNativePath(file) << '\n';
+        out().line(std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+                   std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") + " in " +
+                   database.shown);
     }
-    if (errors > 0) throw CLI::RuntimeError(1);
+    if (errors > 0) throw Failure(kExitNotFound, "");
 }
 
 }  // namespace
@@ -63,8 +73,18 @@ void addCheckCommand(CLI::App& app) {
     auto options = std::make_shared<CheckOptions>();
     auto* check = app.add_subcommand(
         "check", "Report what in a card database is wrong; exits 1 when it finds errors.");
-    check->add_option("--db", options->db, "Card database (default: the located one)");
-    check->add_flag("--json", options->json, "Print the findings as a JSON array");
+    check->add_option("--db", options->db, "Card database (default: the located one)")
+        ->type_name("FILE");
+    addOutputOptions(*check, options->output, false);
+    check->footer(
+        "\nPrints \"CARD: error|warning: MESSAGE\" per finding, then \"N errors, M warnings in "
+        "FILE\".\n--json prints {\"schema_version\", \"file\", \"errors\", \"warnings\", "
+        "\"findings\":\n[{\"subject\", \"severity\", \"code\", \"message\"}]}; \"code\" is stable "
+        "for scripts.\n" +
+        commandFooter("0 when there are no errors (warnings allowed), 1 when there are",
+                      "  quillmar-cli check --db tamrix.ini\n"
+                      "  quillmar-cli check --json | jq '.findings[] | select(.severity == "
+                      "\"error\")'\n"));
     check->callback([options] { runCheck(*options); });
 }
 

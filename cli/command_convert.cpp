@@ -2,19 +2,24 @@
 // either form to itself, through the same operations the dialog uses.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "card_json.h"
 #include "cards/card_database_reader.h"
 #include "cards/card_database_writer.h"
 #include "cards/card_table.h"
 #include "commands.h"
+#include "database.h"
+#include "failure.h"
+#include "output.h"
 #include "platform/ascii.h"
-#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
+#include "record_output.h"
 
 namespace quillmar::cli {
 namespace {
@@ -63,15 +68,96 @@ void loadDatabase(CardListOwner& owner, const std::string& file) {
                     });
 }
 
-void convert(const std::string& in, const std::string& out) {
-    // The loaders read a missing file as empty; converting one is a mistake.
-    if (const std::string error = unreadableFileReason(toNativePath(in)); !error.empty()) {
-        std::cerr << "quillmar-cli: " << error << '\n';
-        throw CLI::RuntimeError(1);
+struct ConvertOptions {
+    std::string in, out;
+    bool verbose = false;
+    OutputOptions output;
+};
+
+// Each card's warning splits into its problems; a problem text shared by
+// many cards is one kind.
+struct WarningKind {
+    std::string problem;
+    std::vector<std::string> cards;
+};
+
+// Beyond this many warning lines, each kind prints once with its count.
+constexpr std::size_t kWarningLinesInFull = 10;
+constexpr std::size_t kCardsNamedPerKind = 3;
+
+std::vector<WarningKind> warningKinds(const std::vector<CardWarning>& warnings) {
+    std::vector<WarningKind> kinds;
+    std::unordered_map<std::string, std::size_t> byProblem;
+    for (const CardWarning& warning : warnings) {
+        std::size_t start = 0;
+        while (start <= warning.problem.size()) {
+            const std::size_t end =
+                std::min(warning.problem.find("; ", start), warning.problem.size());
+            const std::string problem = warning.problem.substr(start, end - start);
+            start = end + 2;
+            const auto [found, added] = byProblem.try_emplace(problem, kinds.size());
+            if (added) kinds.push_back({problem, {}});
+            kinds[found->second].cards.push_back(warning.card);
+        }
     }
+    // The most frequent first; equally frequent ones as they came.
+    std::stable_sort(kinds.begin(), kinds.end(), [](const WarningKind& a, const WarningKind& b) {
+        return a.cards.size() > b.cards.size();
+    });
+    return kinds;
+}
+
+// The warnings for stderr: every card's line when there are few or when
+// asked for, otherwise one line per kind with its count and the first cards.
+void printWarnings(const std::vector<CardWarning>& warnings, bool verbose) {
+    if (verbose || warnings.size() <= kWarningLinesInFull) {
+        for (const CardWarning& warning : warnings) {
+            errorLine(std::string(kProgramName) + ": warning: card \"" +
+                      oneLine(displayText(warning.card)) +
+                      "\": " + oneLine(displayText(warning.problem)));
+        }
+        return;
+    }
+    for (const WarningKind& kind : warningKinds(warnings)) {
+        std::string line = std::string(kProgramName) +
+                           ": warning: " + std::to_string(kind.cards.size()) +
+                           (kind.cards.size() == 1 ? " card: " : " cards: ") +
+                           oneLine(displayText(kind.problem)) + " (";
+        for (std::size_t i = 0; i < kind.cards.size() && i < kCardsNamedPerKind; ++i) {
+            line += (i > 0 ? ", " : "") + oneLine(displayText(kind.cards[i]));
+        }
+        if (kind.cards.size() > kCardsNamedPerKind) {
+            line += " and " + std::to_string(kind.cards.size() - kCardsNamedPerKind) + " more";
+        }
+        errorLine(line + ")");
+    }
+    errorLine(std::string(kProgramName) + ": " + std::to_string(warnings.size()) +
+              " cards have warnings; --verbose prints each");
+}
+
+void printJsonReport(const std::string& out, std::size_t written,
+                     const std::vector<CardWarning>& warnings) {
+    JsonArrayWriter list(jsonObjectOpening("file", dumpJson(displayText(out), -1)) +
+                             ",\"cards_written\":" + std::to_string(written) + ",\"warnings\":[",
+                         "]}");
+    for (const CardWarning& warning : warnings) {
+        list.add(dumpJson(
+            {{"card", displayText(warning.card)}, {"problem", displayText(warning.problem)}}, -1));
+    }
+    list.finish();
+}
+
+void convert(const ConvertOptions& options) {
+    const std::string& in = options.in;
+    const std::string& out = options.out;
+    const Format format = options.output.chosen("convert");
+    // The loaders read a missing file as empty; converting one is a mistake.
+    requireReadableFile(in, toNativePath(in));
 
     CardListOwner owner;
     if (formOf(in) == CardFileForm::Database) {
+        const ProfileStore::Operation operation(owner.profile);
+        requireCardDatabase(owner.profile, Database{in, in, false});
         loadDatabase(owner, in);
     } else {
         LoadCardTable(owner, in);
@@ -80,8 +166,7 @@ void convert(const std::string& in, const std::string& out) {
     const bool toDatabase = formOf(out) == CardFileForm::Database;
     // A database save of no cards writes nothing, which would leave OUT as it was.
     if (toDatabase && owner.cardList.empty()) {
-        std::cerr << "quillmar-cli: " << in << " holds no cards; " << out << " is not written\n";
-        throw CLI::RuntimeError(1);
+        throw Failure(kExitNotFound, in + ": holds no cards; " + out + " is not written");
     }
     // One operation: the warnings read back the database just written, as
     // the save left it in the store.
@@ -90,16 +175,15 @@ void convert(const std::string& in, const std::string& out) {
     const FileResult result =
         toDatabase ? SaveCardDatabase(owner, out, &warnings) : SaveCardTable(owner.cardList, out);
     // A list the save refuses or fails to write gets the save's error alone.
-    if (!result.ok) {
-        std::cerr << "quillmar-cli: " << result.error << '\n';
-        throw CLI::RuntimeError(1);
-    }
+    if (!result.ok) failedWrite(out, result, {out, intermediatePath(out)});
     if (!toDatabase) warnings = cardTableLimits(owner.cardList);
-    for (const CardWarning& warning : warnings) {
-        std::cerr << "quillmar-cli: warning: card \"" << displayText(warning.card)
-                  << "\": " << displayText(warning.problem) << '\n';
+    const auto written = static_cast<std::size_t>(owner.cardList.size());
+    if (format == Format::Json) {
+        printJsonReport(out, written, warnings);
+    } else {
+        printWarnings(warnings, options.verbose);
     }
-    std::cerr << owner.cardList.size() << " cards written\n";
+    errorLine(std::to_string(written) + " cards written");
 }
 
 }  // namespace
@@ -111,17 +195,31 @@ void addConvertCommand(CLI::App& app) {
         },
         "FILE(.ini|.csv)", "card file");
 
-    static std::string in, out;
+    auto options = std::make_shared<ConvertOptions>();
     auto* command = app.add_subcommand(
         "convert",
         "Convert between a card database (.ini) and a card table (.csv), chosen by extension.");
-    command->add_option("IN", in, "Card database or card table to read")
+    command->add_option("IN", options->in, "Card database or card table to read")
         ->required()
         ->check(cardFile);
-    command->add_option("OUT", out, "Card database or card table to write")
+    command->add_option("OUT", options->out, "Card database or card table to write")
         ->required()
         ->check(cardFile);
-    command->callback([] { convert(in, out); });
+    command->add_flag("--verbose", options->verbose,
+                      "Print every card's warning, not one line per kind of warning");
+    addOutputOptions(*command, options->output, false);
+    command->footer(
+        "\nOUT is replaced whole (a database keeps its intermediate file OUT + \"x\" beside "
+        "it).\nWhat OUT cannot carry is warned about on stderr: each card's line when there are\n"
+        "few, otherwise each kind of warning with its count and the first cards (--verbose:\n"
+        "every line). --json prints {\"schema_version\", \"file\", \"cards_written\",\n"
+        "\"warnings\": [{\"card\", \"problem\"}]} on stdout instead.\n" +
+        commandFooter("0 when OUT was written (warnings allowed), 1 when IN holds no cards for "
+                      "a\ndatabase",
+                      "  quillmar-cli convert tamrix.ini cards.csv\n"
+                      "  quillmar-cli convert cards.csv tamrix.ini --json\n",
+                      false));
+    command->callback([options] { convert(*options); });
 }
 
 }  // namespace quillmar::cli

@@ -1,7 +1,6 @@
 #include <CLI/CLI.hpp>
 
 #include <future>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,16 +9,19 @@
 #include "cards/card_diff.h"
 #include "cards/merged_cards.h"
 #include "commands.h"
-#include "platform/file_io.h"
-#include "platform/paths.h"
+#include "database.h"
+#include "failure.h"
+#include "output.h"
+#include "platform/profile_store.h"
 #include "platform/text_encoding.h"
+#include "record_output.h"
 
 namespace quillmar::cli {
 namespace {
 
 struct DiffOptions {
     std::string a, b;
-    bool json = false;
+    OutputOptions output;
 };
 
 constexpr const char* kDiffHelp = R"(
@@ -29,12 +31,10 @@ level) as the program shows them, in list order:
   + NAME                      listed only in B
   ~ NAME FIELD: OLD -> NEW    a value that differs, as show --json prints it (null: unset)
   ! NAME listed N times in A  compared by its first entry
-Exit status: 0 when the two show the same, 1 when they differ, 2 on trouble
-(a file that cannot be read, bad usage).
-
-Examples:
-  quillmar-cli diff old/tamrix.ini new/tamrix.ini
-  quillmar-cli diff old/tamrix.ini new/tamrix.ini --json
+--json prints {"schema_version", "removed": [NAME], "added": [NAME],
+"changed": [{"card", "field", "old", "new"}], "duplicates": [{"card", "in", "times"}]},
+values as show --json prints them (null: unset, "inf": infinite). Either file may
+be "-" for standard input.
 )";
 
 const char* sideName(CardDifference::Side side) {
@@ -73,7 +73,7 @@ void printText(const CardListDiff& diff) {
         }
         out += '\n';
     }
-    std::cout << out << std::flush;
+    cli::out().write(out);
 }
 
 void printJson(const CardListDiff& diff) {
@@ -103,34 +103,43 @@ void printJson(const CardListDiff& diff) {
         }
     }
     nlohmann::ordered_json object;
+    object["schema_version"] = kJsonSchemaVersion;
     object["removed"] = std::move(removed);
     object["added"] = std::move(added);
     object["changed"] = std::move(changed);
     object["duplicates"] = std::move(duplicates);
-    std::cout << dumpJson(object) << '\n' << std::flush;
+    out().line(dumpJson(object));
 }
 
 void runDiff(const DiffOptions& options) {
+    const Format format = options.output.chosen("diff");
+    if (options.a == "-" && options.b == "-") {
+        usageError("diff", "standard input (\"-\") can be only one of A and B");
+    }
     // Unlike the program, which lists no cards then, diff must not compare a
     // typo with a database.
-    for (const std::string* file : {&options.a, &options.b}) {
-        if (const std::string reason = unreadableFileReason(toNativePath(*file)); !reason.empty()) {
-            std::cerr << "quillmar-cli: " << reason << '\n';
-            throw CLI::RuntimeError(2);
-        }
-    }
+    const Database a = databaseFromOption(options.a);
+    const Database b = databaseFromOption(options.b);
+    requireReadable(a);
+    requireReadable(b);
     // The two walks share nothing: B is read on a thread of its own meanwhile.
     std::future<MergedCards> loadingAfter =
-        std::async(std::launch::async, [&options] { return loadMergedCards(options.b); });
-    const MergedCards before = loadMergedCards(options.a);
+        std::async(std::launch::async, [&b] { return loadMergedCards(b.path); });
+    const MergedCards before = loadMergedCards(a.path);
     const MergedCards after = loadingAfter.get();
+    for (const auto& [database, cards] : {std::pair{&a, &before}, std::pair{&b, &after}}) {
+        if (!cards->empty()) continue;
+        ProfileStore profile;
+        const ProfileStore::Operation operation(profile);
+        requireCardDatabase(profile, *database);
+    }
     const CardListDiff diff = diffCardLists(before, after);
-    if (options.json) {
+    if (format == Format::Json) {
         printJson(diff);
     } else {
         printText(diff);
     }
-    if (diff.differ) throw CLI::RuntimeError(1);
+    if (diff.differ) throw Failure(kExitNotFound, "");
 }
 
 }  // namespace
@@ -141,9 +150,13 @@ void addDiffCommand(CLI::App& app) {
         "diff", "Print what differs between the cards of two databases as the program shows them.");
     diff->add_option("A", options->a, "The older card database")->required();
     diff->add_option("B", options->b, "The newer card database")->required();
-    diff->add_flag("--json", options->json,
-                   "Print {\"removed\", \"added\", \"changed\", \"duplicates\"} as JSON");
-    diff->footer(kDiffHelp);
+    addOutputOptions(*diff, options->output, false);
+    diff->footer(std::string(kDiffHelp) +
+                 commandFooter("0 when the two show the same, 1 when they differ",
+                               "  quillmar-cli diff old/tamrix.ini new/tamrix.ini\n"
+                               "  quillmar-cli diff old/tamrix.ini new/tamrix.ini "
+                               "--json\n",
+                               false));
     diff->callback([options] { runDiff(*options); });
 }
 

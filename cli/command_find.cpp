@@ -1,23 +1,28 @@
+// quillmar-cli find: the listed cards whose merged record meets conditions.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "card_json.h"
 #include "cards/card_query.h"
 #include "cards/merged_cards.h"
 #include "commands.h"
-#include "platform/text_encoding.h"
+#include "database.h"
+#include "failure.h"
+#include "nearest.h"
+#include "output.h"
+#include "platform/profile_store.h"
+#include "record_output.h"
 
 namespace quillmar::cli {
 namespace {
 
 struct FindOptions {
     std::string db;
-    bool json = false;
+    OutputOptions output;
     std::vector<std::string> conditions;
 };
 
@@ -28,55 +33,94 @@ FIELD: card, same_as, bandwidth, characteristic_impedance, max_ac_voltage,
   max_switching_ac_current, max_switching_dc_current, max_carry_ac_power,
   max_carry_dc_power, max_switching_ac_power, max_switching_dc_power,
   settling_time, changeover, wire_mode, config, configurable, disable_check.
-OP: <, <=, >, >=, =, != for numbers and states; =, != and ~ (contains, letter
-  case ignored) for card, same_as and config.
+OP: <, <=, >, >=, =, != for numbers and states; =, != (exact), ~ (contains)
+  and ^= (begins with) for card, same_as and config, ~ and ^= ignoring letter case.
 VALUE: a number in the units of show --json (bandwidth MHz, settling time ms,
   volts, amperes, watts, ohms); bandwidth also takes Hz, kHz, MHz or GHz and
   settling time us, ms or s. An unset number or state meets no condition;
   STATE=-1 finds an unset state. A text VALUE is taken as written.
-Exit status: 0 when a card matches, 1 when none does, 2 on bad usage.
-
-Examples:
-  quillmar-cli find 'max_switching_dc_current>=2' 'max_dc_voltage>=100' 'bandwidth>=1GHz'
-  quillmar-cli find 'settling_time<=500us' changeover=1 --json
-  quillmar-cli find 'config~mux' 'card~40-'
-  quillmar-cli find 'config=MUX 1x32'
-  quillmar-cli find configurable=-1
+Cards print in list order; --format jsonl prints each as it is read.
 )";
 
-void runFind(const FindOptions& options) {
+std::string conditionField(const std::string& text) {
+    const std::string field = text.substr(0, text.find_first_of("<>=!~^"));
+    const auto first = field.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return field.substr(first, field.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<CardCondition> parseConditions(const std::vector<std::string>& texts) {
     std::vector<CardCondition> conditions;
-    for (const std::string& text : options.conditions) {
+    for (const std::string& text : texts) {
         std::string error;
         std::optional<CardCondition> condition = parseCardCondition(text, &error);
         if (!condition) {
-            std::cerr << "quillmar-cli: bad condition \"" << text << "\": " << error << '\n';
-            throw CLI::RuntimeError(2);
+            if (error.rfind("unknown field", 0) == 0) {
+                error += didYouMean(nearestName(conditionField(text), fieldNames()));
+            }
+            usageError("find",
+                       std::string("bad condition \"").append(text).append("\": ").append(error));
         }
         conditions.push_back(std::move(*condition));
     }
-    // The walk comes in file order; the matches print in list order.
-    std::vector<std::pair<int, MergedCard>> matches;
-    forEachMergedCard(databaseOrDefault(options.db), [&](const MergedCard& card, int position) {
-        if (meetsAll(conditions, card.name, card.record)) matches.emplace_back(position, card);
-    });
-    std::sort(matches.begin(), matches.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (options.json) {
-        nlohmann::ordered_json records = nlohmann::ordered_json::array();
-        for (const auto& [position, card] : matches) {
-            records.push_back(cardJson(card.name, card.record, card.sources));
-        }
-        std::cout << dumpJson(records) << '\n';
+    return conditions;
+}
+
+// No card listed: a typo in --db must not pass for "no match".
+void requireCardsOrDatabase(bool anyListed, const Database& database) {
+    if (anyListed) return;
+    ProfileStore profile;
+    const ProfileStore::Operation operation(profile);
+    requireCardDatabase(profile, database);
+}
+
+void runFind(const FindOptions& options) {
+    const Format format = options.output.chosen("find");
+    const bool fieldsChosen = !options.output.fields.empty();
+    const bool records = format == Format::Json || format == Format::Jsonl;
+    const std::vector<Column> columns =
+        chosenColumns("find", options.output.fields, records ? allColumns() : cardNameColumn());
+    const std::vector<CardCondition> conditions = parseConditions(options.conditions);
+    const Database database = databaseFromOption(options.db);
+    requireReadable(database);
+
+    RecordPrinter printer(format, columns, records && !fieldsChosen);
+    bool anyListed = false;
+    std::size_t found = 0;
+    if (format == Format::Jsonl) {
+        // Streamed as the walk reads them: memory stays flat for any number.
+        forEachMergedCard(database.path, [&](const MergedCard& card, int) {
+            anyListed = true;
+            if (!meetsAll(conditions, card.name, card.record)) return;
+            printer.print(card.name, card.record, card.sources);
+            ++found;
+        });
+        requireCardsOrDatabase(anyListed, database);
     } else {
-        std::string names;
-        for (const auto& [position, card] : matches) {
-            names.append(displayText(card.name)).push_back('\n');
+        // The walk comes in file order; the matches print in list order.
+        std::vector<std::pair<int, MergedCard>> matches;
+        forEachMergedCard(database.path, [&](const MergedCard& card, int position) {
+            anyListed = true;
+            if (meetsAll(conditions, card.name, card.record)) matches.emplace_back(position, card);
+        });
+        requireCardsOrDatabase(anyListed, database);
+        std::sort(matches.begin(), matches.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        found = matches.size();
+        if (format == Format::Json) {
+            JsonArrayWriter array("[");
+            for (const auto& [position, card] : matches) {
+                array.add(printer.jsonObject(card.name, card.record, card.sources, -1));
+            }
+            array.finish();
+        } else {
+            printer.header();
+            for (const auto& [position, card] : matches) {
+                printer.print(card.name, card.record, card.sources);
+            }
         }
-        std::cout << names;
     }
-    std::cout << std::flush;
-    if (matches.empty()) throw CLI::RuntimeError(1);
+    if (found == 0) throw Failure(kExitNotFound, "");
 }
 
 }  // namespace
@@ -87,9 +131,20 @@ void addFindCommand(CLI::App& app) {
         "find", "Print the listed cards whose merged record meets every CONDITION.");
     find->add_option("CONDITION", options->conditions, "FIELD OP VALUE, e.g. max_dc_voltage>=100")
         ->required();
-    find->add_option("--db", options->db, "Card database (default: the located one)");
-    find->add_flag("--json", options->json, "Print the records as show --json does, in an array");
-    find->footer(kFindHelp);
+    find->add_option("--db", options->db, "Card database (default: the located one)")
+        ->type_name("FILE");
+    addOutputOptions(*find, options->output, true);
+    find->footer(std::string(kFindHelp) + kFieldsHelp +
+                 "\n--json prints an array of records as show --json prints them (or of the "
+                 "--fields).\n" +
+                 commandFooter("0 when a card matches, 1 when none does",
+                               "  quillmar-cli find 'max_switching_dc_current>=2' "
+                               "'max_dc_voltage>=100' 'bandwidth>=1GHz'\n"
+                               "  quillmar-cli find 'settling_time<=500us' changeover=1 --json\n"
+                               "  quillmar-cli find 'config~mux' 'card^=40-'\n"
+                               "  quillmar-cli find 'config=MUX 1x32'\n"
+                               "  quillmar-cli find configurable=-1 --fields card,config "
+                               "--format csv\n"));
     find->callback([options] { runFind(*options); });
 }
 

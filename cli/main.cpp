@@ -3,58 +3,162 @@
 
 #include <cstdio>
 #include <exception>
+#include <regex>
 
 #include "commands.h"
+#include "failure.h"
+#include "nearest.h"
+#include "output.h"
 #include "quillmar/version.h"
 
+namespace quillmar::cli {
 namespace {
+
+std::vector<std::string> commandNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+    return names;
+}
+
+std::vector<std::string> optionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return names;
+}
+
+// The parser's message in the tool's own words, without the parser's names.
+std::string describe(const CLI::ParseError& error, const CLI::App& command) {
+    std::string message = error.what();
+    std::smatch match;
+    static const std::regex extras("The following arguments? (?:was|were) not expected: (\\S+).*");
+    static const std::regex required("(.+) is required");
+    static const std::regex needsValue("(\\S+): \\d+ required (\\S+) missing");
+    static const std::regex repeated("(\\S+): At Most \\d+ required but received \\d+");
+    if (std::regex_match(message, match, extras)) {
+        const std::string word = match[1];
+        if (word.rfind('-', 0) == 0) {
+            const std::string name = word.substr(0, word.find('='));
+            return "unknown option '" + name + "'" +
+                   didYouMean(nearestName(name, optionNames(command)));
+        }
+        return "unexpected argument '" + word + "'";
+    }
+    if (std::regex_match(message, match, required)) {
+        return match[1] == "A subcommand" ? "missing command" : "missing " + match[1].str();
+    }
+    if (std::regex_match(message, match, needsValue)) {
+        return match[1].str() + " needs a value (" + match[2].str() + ")";
+    }
+    if (std::regex_match(message, match, repeated)) {
+        return match[1].str() + " given more than once";
+    }
+    return message;
+}
+
+// The subcommand the arguments name (the first word that is no option), or
+// a usage Failure for a word that names none.
+std::string commandOf(const CLI::App& app, int argc, char** argv) {
+    std::string unknownOption;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word.rfind('-', 0) == 0) {
+            if (word != "-h" && unknownOption.empty()) {
+                const std::vector<std::string> options = optionNames(app);
+                const std::string name = word.substr(0, word.find('='));
+                if (std::find(options.begin(), options.end(), name) == options.end()) {
+                    unknownOption = name;
+                }
+            }
+            continue;
+        }
+        const std::vector<std::string> names = commandNames(app);
+        if (std::find(names.begin(), names.end(), word) != names.end()) return word;
+        usageError("", "unknown command '" + word + "'" + didYouMean(nearestName(word, names)));
+    }
+    if (!unknownOption.empty()) {
+        usageError("", "unknown option '" + unknownOption + "'" +
+                           didYouMean(nearestName(unknownOption, optionNames(app))));
+    }
+    return {};
+}
 
 int run(int argc, char** argv) {
     CLI::App app{
         "Shows, searches, compares and converts the card database of the tamrix switch driver.",
-        "quillmar-cli"};
+        kProgramName};
     app.require_subcommand(1, 1);
-    app.set_version_flag("--version", std::string("quillmar-cli ") + QUILLMAR_VERSION,
+    app.set_version_flag("--version", std::string(kProgramName) + " " + QUILLMAR_VERSION,
                          "Print the version and exit");
-    // Every subcommand's options in one text: the manual page is made of it.
-    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
-    app.failure_message(CLI::FailureMessage::help);
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
+    app.footer(kProgramFooter);
 
-    quillmar::cli::addCardCommands(app);
-    quillmar::cli::addConvertCommand(app);
-    quillmar::cli::addChannelCommands(app);
-    quillmar::cli::addCheckCommand(app);
-    quillmar::cli::addFindCommand(app);
-    quillmar::cli::addDiffCommand(app);
+    addCardCommands(app);
+    addConvertCommand(app);
+    addChannelCommands(app);
+    addCheckCommand(app);
+    addFindCommand(app);
+    addDiffCommand(app);
 
+    // --help-all: the program's help, then every command's in full, its
+    // exit status and examples among it: the manual page is made of it.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--help-all") continue;
+        out().write(app.help());
+        for (const CLI::App* command : app.get_subcommands({})) {
+            out().write("\n");
+            out().write(command->help(kProgramName));
+        }
+        out().finish();
+        return kExitSuccess;
+    }
+    const std::string command = commandOf(app, argc, argv);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::RuntimeError& e) {
-        return e.get_exit_code();  // a command's own failure, already reported
+    } catch (const CLI::CallForHelp&) {
+        // Through out(), so that help written to a full disk fails as loudly as data.
+        out().write(command.empty() ? app.help() : app.get_subcommand(command)->help(kProgramName));
+    } catch (const CLI::CallForVersion&) {
+        out().line(app.version());
     } catch (const CLI::ParseError& e) {
-        app.exit(e);  // prints the message and the usage to stderr
-        return 2;
+        const CLI::App& concerned = command.empty() ? app : *app.get_subcommand(command);
+        usageError(command, describe(e, concerned));
     }
-    return 0;
+    out().finish();
+    flushErrorLines();
+    return kExitSuccess;
 }
 
 }  // namespace
+}  // namespace quillmar::cli
 
 int main(int argc, char** argv) {
-    // Anything a command did not expect (memory running out among it) ends the
-    // run with a message and status 1 rather than an abort.
+    using namespace quillmar::cli;
     try {
         return run(argc, argv);
+    } catch (const Failure& failure) {
+        const int status = failure.status();
+        // What was printed before the failure still goes out, and may fail itself.
+        try {
+            out().finish();
+        } catch (const Failure& late) {
+            dropErrorLines();
+            writeFailureLine(late.message());
+            return kExitTrouble;
+        }
+        if (status == kExitTrouble) dropErrorLines();
+        if (!failure.message().empty()) {
+            writeFailureLine(failure.message());
+        } else {
+            flushErrorLines();
+        }
+        return status;
     } catch (const std::exception& e) {
-        std::fputs("quillmar-cli: ", stderr);
-        std::fputs(e.what(), stderr);
-        std::fputs("\n", stderr);
-        return 1;
+        dropErrorLines();
+        // Anything a command did not expect (memory running out among it) is
+        // trouble with a message rather than an abort.
+        writeFailureLine(e.what());
+        return kExitTrouble;
     }
 }

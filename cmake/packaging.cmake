@@ -15,8 +15,10 @@ if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
       set(summary "show the card database of the tamrix IVI switch driver")
       set(help_option --help)
     else()
-      set(summary "show, check and convert the card database of the tamrix IVI switch driver")
-      set(help_option --help-all)  # the options of every subcommand too
+      set(summary "show, list, find, diff, check and convert the card database of the tamrix IVI switch driver")
+      # Every command's help in full: options, exit status, environment,
+      # find's grammar, examples.
+      set(help_option --help-all)
     endif()
     set(page ${man_dir}/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
@@ -36,6 +38,15 @@ if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   message(WARNING "help2man or gzip not found: no manual pages (scripts/install-deps.sh installs them)")
+endif()
+
+# Shell completion of quillmar-cli, where bash-completion and zsh look.
+if(TARGET quillmar-cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/completion/quillmar-cli.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME quillmar-cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/completion/_quillmar-cli
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 endif()
 
 set(CPACK_PACKAGE_NAME quillmar)

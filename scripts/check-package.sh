@@ -27,7 +27,8 @@ usr=$tmp/root/usr
 
 for file in bin/quillmar bin/quillmar-cli lib/quillmar/libtamrix32.so \
     share/applications/quillmar.desktop share/icons/hicolor/48x48/apps/quillmar.png \
-    share/man/man1/quillmar.1.gz share/man/man1/quillmar-cli.1.gz; do
+    share/man/man1/quillmar.1.gz share/man/man1/quillmar-cli.1.gz \
+    share/bash-completion/completions/quillmar-cli share/zsh/vendor-completions/_quillmar-cli; do
     [ -f "$usr/$file" ] || fail "the package lacks /usr/$file"
 done
 
@@ -64,8 +65,16 @@ for page in quillmar quillmar-cli; do
         fail "the manual page of $page does not carry version $version"
 done
 grep -q 'IVI_STANDARD_ROOT_DIR' "$tmp/quillmar.1" || fail "the manual page of quillmar lacks its environment"
-grep -q 'Print the findings as a JSON array' "$tmp/quillmar-cli.1" ||
-    fail "the manual page of quillmar-cli lacks the options of its subcommands"
+# The page's text without troff's escapes of "-" and its font changes.
+sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\[,/]//g' "$tmp/quillmar-cli.1" >"$tmp/quillmar-cli.txt"
+for text in 'Print JSON' 'Exit status' 'IVI_STANDARD_ROOT_DIR' 'A CONDITION is FIELD' \
+    'settling_time: number, ms' "quillmar-cli find 'config~mux' 'card^=40-'" 'quillmar-cli diff old/tamrix.ini'; do
+    grep -q -F -e "$text" "$tmp/quillmar-cli.txt" ||
+        fail "the manual page of quillmar-cli lacks \"$text\" (options, exit status, environment, grammar, examples)"
+done
+grep -q 'find, diff' "$tmp/quillmar-cli.1" || fail "the manual page's NAME line omits find and diff"
+bash -c ". '$usr/share/bash-completion/completions/quillmar-cli' && complete -p quillmar-cli" \
+    >/dev/null 2>&1 || fail "the bash completion of quillmar-cli does not load"
 desktop-file-validate "$usr/share/applications/quillmar.desktop" ||
     fail "the desktop entry is not valid"
 

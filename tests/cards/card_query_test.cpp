@@ -57,6 +57,10 @@ TEST(ParseCardCondition, ReadsTheValueInTheRecordsUnits) {
     EXPECT_EQ(text->field, findCardField("config"));
     EXPECT_EQ(text->op, QueryOp::Contains);
     EXPECT_EQ(text->value, " a=b ");
+    const auto prefix = parseCardCondition("card^=40-", &error);
+    ASSERT_TRUE(prefix) << error;
+    EXPECT_EQ(prefix->op, QueryOp::StartsWith);
+    EXPECT_EQ(prefix->value, "40-");
     const auto name = parseCardCondition(" card !=40-1", &error);
     ASSERT_TRUE(name) << error;
     EXPECT_EQ(name->field, nullptr);
@@ -105,6 +109,13 @@ TEST(MeetsCondition, UnsetMeetsOnlyTheQuestionWhetherAStateIsUnset) {
         {"card=40-1", true},
         {"card=40-10", false},
         {"card~0-1", true},
+        {"card^=40-", true},
+        {"card^=0-1", false},
+        {"card^=40-10", false},
+        {"card^=", true},
+        {"config^=mux 1", true},
+        {"config^=1x32", false},
+        {"same_as^=", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);

@@ -31,6 +31,12 @@ Lines tableNames(const std::string& bytes) {
     return names;
 }
 
+// The rows that hold neither a MODULE_INDEX section nor a card section: not
+// a card database, which every command refuses as trouble.
+bool isNotADatabase(const bad::BadDatabase& row) {
+    return std::string(row.name) == "empty_file";
+}
+
 // What the core does with each input is checked value by value in the core's
 // tests; here, what the tool adds: printing, JSON, exit status, the files.
 TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
@@ -39,6 +45,23 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
         TempDir dir;
         const std::string db = dir.write("cards.ini", row.bytes());
         const std::string count = std::to_string(row.listed.size());
+
+        if (isNotADatabase(row)) {
+            const std::string refused = "quillmar-cli: " + db +
+                                        ": not a card database (no MODULE_INDEX section and no "
+                                        "card section)\n";
+            for (const Lines& arguments :
+                 {Lines{"list", "--db", db}, Lines{"check", "--db", db, "--json"},
+                  Lines{"show", "40-1", "--db", db}, Lines{"convert", db, dir.file("out.csv")}}) {
+                SCOPED_TRACE(::testing::PrintToString(arguments));
+                const RunResult result = runCli(arguments);
+                EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+                EXPECT_EQ(result.out, "");
+                EXPECT_EQ(result.err, refused);
+            }
+            EXPECT_EQ(listing(dir.path()), Lines{"cards.ini"});
+            continue;
+        }
 
         const RunResult list = runCli({"list", "--db", db});
         EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
@@ -65,24 +88,24 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
             EXPECT_TRUE(Json::accept(json.out)) << json.out.substr(0, 400);
         }
 
+        // The exit status is 1 exactly when the report counts an error.
         const RunResult check = runCli({"check", "--db", db, "--json"});
         EXPECT_EQ(check.err, "");
-        EXPECT_TRUE(Json::accept(check.out)) << ::testing::PrintToString(check);
-        if (row.findings && Json::accept(check.out)) {
-            Lines found;
-            for (const auto& f : Json::parse(check.out)) {
-                found.push_back(f.at("subject").get<std::string>() + " " +
-                                (f.at("severity") == "error" ? "E " : "W ") +
-                                f.at("code").get<std::string>());
-            }
+        ASSERT_TRUE(Json::accept(check.out)) << ::testing::PrintToString(check);
+        const Json report = Json::parse(check.out);
+        Lines found;
+        int errors = 0;
+        for (const auto& f : report.at("findings")) {
+            errors += f.at("severity") == "error";
+            found.push_back(f.at("subject").get<std::string>() + " " +
+                            (f.at("severity") == "error" ? "E " : "W ") +
+                            f.at("code").get<std::string>());
+        }
+        EXPECT_EQ(report.at("errors"), errors);
+        EXPECT_EQ(report.at("warnings"), found.size() - errors);
+        EXPECT_EQ(check.exitCode, errors > 0 ? 1 : 0) << ::testing::PrintToString(check);
+        if (row.findings) {
             EXPECT_EQ(found, *row.findings);
-            const bool errors = std::any_of(found.begin(), found.end(), [](const std::string& f) {
-                return f.find(" E ") != f.npos;
-            });
-            EXPECT_EQ(check.exitCode, errors ? 1 : 0) << ::testing::PrintToString(check);
-        } else {
-            EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 1)
-                << ::testing::PrintToString(check);
         }
 
         // Into a database; into a table when there is no card, since an empty
@@ -125,73 +148,66 @@ TEST(CliBadInput, TablesThroughConvert) {
               "-1.00, -1.0,-1,-1,',-1,-1\r\n");
 }
 
-// A directory, a FIFO or a device where a file is expected: read as no file,
-// refused as a target, and never waited on.
+// A directory, a FIFO or a device where a file is expected: refused as
+// trouble naming the file, as a source and as a target, and never waited on.
 TEST(CliBadInput, DirectoryOrFifoWhereAFileIsExpected) {
     for (const char* kind : {"directory", "fifo"}) {
         SCOPED_TRACE(kind);
+        const bool directory = std::string(kind) == "directory";
         TempDir dir;
         const std::string good = dir.write("good.ini", "[MODULE_INDEX]\r\n1=40-000-000\r\n");
         for (const char* name : {"obj.ini", "obj.csv"}) {
-            if (std::string(kind) == "directory") {
+            if (directory) {
                 fs::create_directory(dir.file(name));
             } else {
                 ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0600), 0);
             }
         }
         const std::string ini = dir.file("obj.ini"), csv = dir.file("obj.csv");
+        const std::string reading = directory ? ": Is a directory\n" : ": not a regular file\n";
+        const std::string writing = ": write error: not a regular file\n";
         RunOptions quick;
         quick.timeout = std::chrono::seconds(10);
         const struct {
             Lines arguments;
-            int exitCode;
             std::string err;
         } cases[] = {
-            {{"list", "--db", ini}, 0, "0 cards loaded\n"},
-            {{"show", "40-1", "--db", ini}, 1, "quillmar-cli: no card 40-1 in " + ini + "\n"},
-            {{"check", "--db", ini},
-             1,
-             "quillmar-cli: cannot read " + ini + ": not a regular file\n"},
-            {{"convert", ini, dir.file("out.csv")},
-             1,
-             "quillmar-cli: cannot read " + ini + ": not a regular file\n"},
-            {{"convert", csv, dir.file("out.ini")},
-             1,
-             "quillmar-cli: cannot read " + csv + ": not a regular file\n"},
-            {{"convert", good, csv},
-             1,
-             "quillmar-cli: cannot write " + csv + ": not a regular file\n"},
-            {{"convert", good, ini},
-             1,
-             "quillmar-cli: cannot write " + ini + ": not a regular file\n"},
-            {{"export", "40-000-000", csv},
-             1,
-             "quillmar-cli: cannot write " + csv + ": not a regular file\n"},
+            {{"list", "--db", ini}, ini + reading},
+            {{"show", "40-1", "--db", ini}, ini + reading},
+            {{"check", "--db", ini}, ini + reading},
+            {{"find", "--db", ini, "card~4"}, ini + reading},
+            {{"diff", good, ini}, ini + reading},
+            {{"channels", "40-000-000", "--db", ini}, ini + reading},
+            {{"convert", ini, dir.file("out.csv")}, ini + reading},
+            {{"convert", csv, dir.file("out.ini")}, csv + reading},
+            {{"convert", good, csv}, csv + writing},
+            {{"convert", good, ini}, ini + writing},
+            {{"export", "40-000-000", csv}, csv + writing},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::PrintToString(c.arguments));
             const RunResult result = runCli(c.arguments, quick);
             EXPECT_FALSE(result.timedOut);
-            EXPECT_EQ(result.exitCode, c.exitCode) << ::testing::PrintToString(result);
-            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "quillmar-cli: " + c.err);
         }
         // The writer keeps its intermediate file beside the refused target.
         EXPECT_EQ(listing(dir.path()), (Lines{"good.ini", "obj.csv", "obj.ini", "obj.inix"}));
         for (const std::string& path : {ini, csv}) {
-            EXPECT_EQ(fs::status(path).type(), std::string(kind) == "directory"
-                                                   ? fs::file_type::directory
-                                                   : fs::file_type::fifo);
+            EXPECT_EQ(fs::status(path).type(),
+                      directory ? fs::file_type::directory : fs::file_type::fifo);
         }
     }
     // A device that never ends is not read at all.
     RunOptions quick;
     quick.timeout = std::chrono::seconds(10);
-    const RunResult list = runCli({"list", "--db", "/dev/zero"}, quick);
-    EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
-    EXPECT_EQ(list.err, "0 cards loaded\n");
-    const RunResult check = runCli({"check", "--db", "/dev/zero"}, quick);
-    EXPECT_EQ(check.exitCode, 1) << ::testing::PrintToString(check);
-    EXPECT_EQ(check.err, "quillmar-cli: cannot read /dev/zero: not a regular file\n");
+    for (const char* command : {"list", "check"}) {
+        SCOPED_TRACE(command);
+        const RunResult result = runCli({command, "--db", "/dev/zero"}, quick);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err, "quillmar-cli: /dev/zero: not a regular file\n");
+    }
 }
 
 // A million sections that no index entry lists: the listed card still reads,

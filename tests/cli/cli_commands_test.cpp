@@ -74,27 +74,53 @@ TEST(CliList, PrintsTheIndexInListOrder) {
     }
 }
 
-// A missing database is no error: the dialog shows an empty list, so does list.
-TEST(CliList, MissingDatabaseListsNothing) {
+// A missing database is trouble, unlike in the dialog, which shows an empty
+// list: a script must not take a typo for a database without cards. A
+// located one names the path searched and how to point elsewhere.
+TEST(CliList, MissingDatabaseIsTrouble) {
     TempDir dir;
+    const std::string fix = "; set IVI_STANDARD_ROOT_DIR or pass --db FILE";
     const struct {
         const char* name;
         std::vector<std::string> arguments;
         RunOptions options;
+        std::string err;
     } cases[] = {
-        {"db_option_names_no_file", {"list", "--db", dir.file("none.ini")}, {}},
-        {"root_without_a_database", {"list"}, withRoot(dir.path().string())},
-        {"root_variable_empty", {"list"}, withRoot("")},
-        {"root_variable_unset", {"list"}, {}},
+        {"db_option_names_no_file",
+         {"list", "--db", dir.file("none.ini")},
+         {},
+         dir.file("none.ini") + ": No such file or directory"},
+        {"root_without_a_database",
+         {"list"},
+         withRoot(dir.path().string()),
+         dir.file("Drivers/tamrix/tamrix.ini") + ": No such file or directory" + fix},
+        {"root_variable_empty",
+         {"list"},
+         withRoot(""),
+         "/Drivers/tamrix/tamrix.ini: No such file or directory" + fix},
+        {"root_variable_unset",
+         {"list"},
+         {},
+         "/Drivers/tamrix/tamrix.ini: No such file or directory" + fix},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult result = runCli(c.arguments, c.options);
-        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "0 cards loaded\n");
+        EXPECT_EQ(result.err, "quillmar-cli: " + c.err + "\n");
     }
     EXPECT_EQ(listing(dir.path()), Lines{});
+}
+
+// A database whose index lists no card is still a database.
+TEST(CliList, EmptyIndexListsNothing) {
+    TempDir dir;
+    const RunResult result =
+        runCli({"list", "--db", dir.write("cards.ini", "[MODULE_INDEX]\r\n[40-1]\r\n")});
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "0 cards loaded\n");
 }
 
 // The IVI root names the sample, which becomes the default database.
@@ -192,24 +218,26 @@ TEST(CliShow, MergesAsTheDetailsViewReads) {
     }
 }
 
-// A card the database does not know is an error that names the card and the
-// file: for show one neither listed nor with a section, for channels with
-// --db one that is not listed.
-TEST(CliCards, UnknownCardIsAnError) {
+// A card the database does not know is "not found" (status 1), named with
+// the file and the nearest listed card: for show one neither listed nor with
+// a section, for channels with --db one that is not listed.
+TEST(CliCards, UnknownCardIsNotFound) {
     const struct {
         const char* command;
         const char* card;
+        const char* hint;
     } cases[] = {
-        {"show", "99-999-999"},
-        {"channels", "40-000-000"},
+        {"show", "99-999-999", ""},
+        {"show", "40-110-21", " (did you mean '40-110-021'?)"},
+        {"channels", "40-000-000", ""},
+        {"channels", "40-11O-021", " (did you mean '40-110-021'?)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(std::string(c.command) + " " + c.card);
         const RunResult result = runCli({c.command, c.card, "--db", kCards});
         EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err,
-                  std::string("quillmar-cli: no card ") + c.card + " in " + kCards + "\n");
+        EXPECT_EQ(result.err, "quillmar-cli: " + kCards + ": no card " + c.card + c.hint + "\n");
     }
 }
 
@@ -308,7 +336,10 @@ TEST(CliText, CodePage1252DatabasesPrintAsUtf8) {
     // refusal, which names that model, prints as text.
     const RunResult channels = runCli({"channels", "Z\xC3\xBCrich-1", "--db", db});
     EXPECT_EQ(channels.exitCode, 1) << ::testing::PrintToString(channels);
-    EXPECT_EQ(channels.out, "Err bffa4002\ntamrix: unknown model Z\xC3\xBCrich-1\n");
+    EXPECT_EQ(channels.out, "");
+    EXPECT_EQ(channels.err,
+              "quillmar-cli: Z\xC3\xBCrich-1: Status bffa4002 - tamrix: unknown model "
+              "Z\xC3\xBCrich-1\n");
 }
 
 // The details view's card number is the list entry's text, whatever letter
@@ -349,30 +380,47 @@ TEST(CliShow, NamesTheCardAsTheIndexSpellsIt) {
 // --- usage ------------------------------------------------------------------
 
 TEST(CliUsage, BadUsageExits2AndHelpExits0) {
-    // Bad usage: usage on stderr, exit status 2.
+    // Bad usage: one line on stderr naming the mistake, with the nearest
+    // name where there is one and where to find help; exit status 2.
     {
         const struct {
             Lines arguments;
-            const char* usage;  // the usage line of the command concerned
+            const char* err;
         } cases[] = {
-            {{}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
-            {{"bogus"}, "Usage: quillmar-cli [OPTIONS] SUBCOMMAND"},
-            {{"list", "--bogus"}, "Usage: quillmar-cli list [OPTIONS]"},
-            {{"list", "--db"}, "Usage: quillmar-cli list [OPTIONS]"},
-            {{"locate", "x"}, "Usage: quillmar-cli locate"},
-            {{"show"}, "Usage: quillmar-cli show [OPTIONS] CARD"},
-            {{"convert", "a.ini"}, "Usage: quillmar-cli convert"},
-            {{"convert", "a.txt", "b.csv"}, "Usage: quillmar-cli convert"},
-            {{"channels"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
-            {{"export", "40-110-021"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
-            {{"check", "--db", "a.ini", "--db", "b.ini"}, "Usage: quillmar-cli check [OPTIONS]"},
+            {{}, "missing command; try 'quillmar-cli --help'"},
+            {{"bogus"}, "unknown command 'bogus'; try 'quillmar-cli --help'"},
+            {{"shwo", "40-1"},
+             "unknown command 'shwo' (did you mean 'show'?); try 'quillmar-cli --help'"},
+            {{"lsit"}, "unknown command 'lsit' (did you mean 'list'?); try 'quillmar-cli --help'"},
+            {{"--bogus"}, "unknown option '--bogus'; try 'quillmar-cli --help'"},
+            {{"list", "--bogus"}, "list: unknown option '--bogus'; try 'quillmar-cli list --help'"},
+            {{"list", "--jsno"},
+             "list: unknown option '--jsno' (did you mean '--json'?); try 'quillmar-cli list "
+             "--help'"},
+            {{"list", "--db"}, "list: --db needs a value (FILE); try 'quillmar-cli list --help'"},
+            {{"list", "--format", "tvs"},
+             "list: unknown format 'tvs' (did you mean 'tsv'?); try 'quillmar-cli list --help'"},
+            {{"list", "--fields", "card,bandwith"},
+             "list: unknown field 'bandwith' (did you mean 'bandwidth'?); try 'quillmar-cli list "
+             "--help'"},
+            {{"show", "40-1", "--json", "--format", "csv"},
+             "show: --json and --format csv contradict each other; try 'quillmar-cli show --help'"},
+            {{"locate", "x"}, "locate: unexpected argument 'x'; try 'quillmar-cli locate --help'"},
+            {{"show"}, "show: missing CARD; try 'quillmar-cli show --help'"},
+            {{"convert", "a.ini"}, "convert: missing OUT; try 'quillmar-cli convert --help'"},
+            {{"convert", "a.txt", "b.csv"},
+             "convert: IN: must end in .ini or .csv; try 'quillmar-cli convert --help'"},
+            {{"channels"}, "channels: missing CARD; try 'quillmar-cli channels --help'"},
+            {{"export", "40-110-021"}, "export: missing OUT; try 'quillmar-cli export --help'"},
+            {{"check", "--db", "a.ini", "--db", "b.ini"},
+             "check: --db given more than once; try 'quillmar-cli check --help'"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::PrintToString(c.arguments));
             const RunResult result = runCli(c.arguments);
             EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
             EXPECT_EQ(result.out, "");
-            EXPECT_NE(result.err.find(c.usage), std::string::npos) << result.err;
+            EXPECT_EQ(result.err, std::string("quillmar-cli: ") + c.err + "\n");
         }
     }
     // --version: the project's version on stdout, exit status 0.
@@ -386,9 +434,10 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
     {
         const RunResult result = runCli({"--help-all"});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        for (const char* text :
-             {"Usage: quillmar-cli [OPTIONS] SUBCOMMAND", "Print the findings as a JSON array",
-              "Card name (the driver's model)"}) {
+        for (const char* text : {"Usage: quillmar-cli [OPTIONS] SUBCOMMAND",
+                                 "IVI_STANDARD_ROOT_DIR", "Card name (the driver's model)",
+                                 "Exit status:", "Usage: quillmar-cli find [OPTIONS] CONDITION...",
+                                 "A CONDITION is FIELD", "Examples:\n  quillmar-cli diff "}) {
             EXPECT_NE(result.out.find(text), std::string::npos) << text;
         }
     }
@@ -406,6 +455,8 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             {{"channels", "--help"}, "Usage: quillmar-cli channels [OPTIONS] CARD"},
             {{"export", "--help"}, "Usage: quillmar-cli export [OPTIONS] CARD OUT"},
             {{"check", "--help"}, "Usage: quillmar-cli check [OPTIONS]"},
+            {{"find", "--help"}, "Usage: quillmar-cli find [OPTIONS] CONDITION..."},
+            {{"diff", "--help"}, "Usage: quillmar-cli diff [OPTIONS] A B"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -413,6 +464,15 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
             EXPECT_NE(result.out.find(c.usage), std::string::npos) << result.out;
             EXPECT_EQ(result.err, "");
+            // Each help tells its exit status and environment; a command's
+            // gives examples of itself.
+            std::vector<std::string> sections{"Exit status: ", "IVI_STANDARD_ROOT_DIR"};
+            if (c.arguments.size() == 2) {
+                sections.push_back("Examples:\n  quillmar-cli " + c.arguments.front());
+            }
+            for (const std::string& section : sections) {
+                EXPECT_NE(result.out.find(section), std::string::npos) << section;
+            }
         }
     }
 }
@@ -571,20 +631,21 @@ TEST(CliConvert, FailuresNameTheFileAndTheReason) {
         } cases[] = {
             {"missing_input",
              {"convert", dir.file("none.ini"), dir.file("out.csv")},
-             "quillmar-cli: cannot read " + dir.file("none.ini") + ": No such file or directory\n"},
+             "quillmar-cli: " + dir.file("none.ini") + ": No such file or directory\n"},
             {"table_into_a_missing_directory",
              {"convert", csv, dir.file("no/out.csv")},
-             "quillmar-cli: cannot write " + dir.file("no/out.csv") +
-                 ": No such file or directory\n"},
+             "quillmar-cli: " + dir.file("no/out.csv") +
+                 ": write error: No such file or directory\n"},
+            // The message names the file asked for, not the intermediate one.
             {"database_into_a_missing_directory",
              {"convert", csv, dir.file("no/out.ini")},
-             "quillmar-cli: cannot write " + dir.file("no/out.inix") +
-                 ": No such file or directory\n"},
+             "quillmar-cli: " + dir.file("no/out.ini") +
+                 ": write error: No such file or directory\n"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             const RunResult result = runCli(c.arguments);
-            EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
             EXPECT_EQ(result.out, "");
             EXPECT_EQ(result.err, c.err);
             EXPECT_EQ(listing(dir.path()), Lines{"cards.csv"});
@@ -600,7 +661,7 @@ TEST(CliConvert, FailuresNameTheFileAndTheReason) {
         const RunResult result = runCli({"convert", in, out});
         EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
         EXPECT_EQ(result.err,
-                  "quillmar-cli: " + in + " holds no cards; " + out + " is not written\n");
+                  "quillmar-cli: " + in + ": holds no cards; " + out + " is not written\n");
         EXPECT_EQ(readBytes(out), previous);
         EXPECT_EQ(listing(dir.path()), (Lines{"empty.csv", "out.ini"}));
     }
@@ -623,8 +684,13 @@ TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
     const RunResult json = runCli({"check", "--db", kSampleDatabase, "--json"});
     EXPECT_EQ(json.exitCode, 1) << ::testing::PrintToString(json);
     ASSERT_TRUE(Json::accept(json.out)) << json.out;
+    const Json report = Json::parse(json.out);
+    EXPECT_EQ(report.at("schema_version"), 1);
+    EXPECT_EQ(report.at("file"), kSampleDatabase);
+    EXPECT_EQ(report.at("errors"), 1);
+    EXPECT_EQ(report.at("warnings"), 2);
     Lines found;
-    for (const auto& finding : Json::parse(json.out)) {
+    for (const auto& finding : report.at("findings")) {
         found.push_back(finding.at("subject").get<std::string>() + " " +
                         finding.at("severity").get<std::string>() + " " +
                         finding.at("code").get<std::string>());
@@ -670,17 +736,21 @@ TEST(CliCheck, ExitStatusFollowsTheErrors) {
             const RunResult json = runCli({"check", "--db", db, "--json"});
             EXPECT_EQ(json.exitCode, c.exitCode) << ::testing::PrintToString(json);
             ASSERT_TRUE(Json::accept(json.out)) << json.out;
-            EXPECT_EQ(Json::parse(json.out), Json::parse(c.json));
+            const Json report = Json::parse(json.out);
+            EXPECT_EQ(report.at("file"), db);
+            EXPECT_EQ(report.at("errors"), c.exitCode);
+            EXPECT_EQ(report.at("findings"), Json::parse(c.json));
+            EXPECT_EQ(report.at("warnings"), report.at("findings").size() - c.exitCode);
         }
     }
-    // A database that cannot be read is an error, unlike for list.
+    // A database that cannot be read is trouble, not a finding.
     {
         TempDir dir;
         const RunResult result = runCli({"check", "--db", dir.file("none.ini")});
-        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "quillmar-cli: cannot read " + dir.file("none.ini") +
-                                  ": No such file or directory\n");
+        EXPECT_EQ(result.err,
+                  "quillmar-cli: " + dir.file("none.ini") + ": No such file or directory\n");
     }
 }
 
@@ -712,19 +782,23 @@ TEST(CliChannels, ListsTheChannelsOfEachScheme) {
     }
 }
 
-// A model the driver refuses: the channel list shows the code and the
-// driver's text, the error dialog's text goes to stderr, the exit status is 1.
-TEST(CliChannels, RefusedModelPrintsTheDriversError) {
+// A model the driver refuses: stdout stays empty (a script saving the list
+// must not save the error), the error dialog's text goes to stderr naming the
+// card, the exit status is 1.
+TEST(CliChannels, RefusedModelPrintsTheDriversErrorOnStderr) {
     for (const char* card : {"49-100-001", "59-200-010", "69-300-100"}) {
         SCOPED_TRACE(card);
-        const RunResult result = runCli({"channels", card, "--db", kSampleDatabase});
-        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-        const Lines lines = RunResult::lines(result.out);
-        EXPECT_EQ(lines.size(), 2u) << result.out;
-        if (lines.size() != 2) continue;
-        EXPECT_EQ(lines[0], "Err bffa4002");
-        EXPECT_EQ(lines[1], std::string("tamrix: unknown model ") + card);
-        EXPECT_EQ(result.err, "Status bffa4002 - " + lines[1] + "\n");
+        for (const bool json : {false, true}) {
+            Lines arguments{"channels", card, "--db", kSampleDatabase};
+            if (json) arguments.push_back("--json");
+            const RunResult result = runCli(arguments);
+            EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.out, json ? "{\"schema_version\":1,\"card\":\"" + std::string(card) +
+                                             "\",\"channels\":[]}\n"
+                                       : "");
+            EXPECT_EQ(result.err, "quillmar-cli: " + std::string(card) +
+                                      ": Status bffa4002 - tamrix: unknown model " + card + "\n");
+        }
     }
 }
 
@@ -741,19 +815,28 @@ TEST(CliExport, ReplacesAnOlderFileWhole) {
     EXPECT_EQ(listing(dir.path()), Lines{"out.csv"});
 }
 
-// The file holds what channels prints, with CR LF, after the card name; for a
-// refused card that is the error lines, and the exit status says it failed.
-TEST(CliExport, WritesWhatChannelsPrints) {
-    for (const char* card : {"43-002-005", "49-100-001"}) {
-        SCOPED_TRACE(card);
+// The file holds the dialog's channel list, with CR LF, after the card name:
+// what channels prints, and for a refused card the dialog's error lines. The
+// exit status and stderr are those of channels.
+TEST(CliExport, WritesTheDialogsList) {
+    const struct {
+        const char* card;
+        const char* dialogLines;  // what the dialog lists beyond channels' names
+    } cases[] = {
+        {"43-002-005", ""},
+        {"49-100-001", "Err bffa4002\r\ntamrix: unknown model 49-100-001\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
         TempDir dir;
-        const RunResult shown = runCli({"channels", card});
-        const RunResult exported = runCli({"export", card, dir.file("list.csv")});
+        const RunResult shown = runCli({"channels", c.card});
+        const RunResult exported = runCli({"export", c.card, dir.file("list.csv")});
         EXPECT_EQ(exported.exitCode, shown.exitCode) << ::testing::PrintToString(exported);
         EXPECT_EQ(exported.err, shown.err);
-        std::string expected = std::string(card) + "\r\n";
+        EXPECT_EQ(exported.out, "");
+        std::string expected = std::string(c.card) + "\r\n";
         for (const auto& line : RunResult::lines(shown.out)) expected += line + "\r\n";
-        EXPECT_EQ(readBytes(dir.file("list.csv")), expected);
+        EXPECT_EQ(readBytes(dir.file("list.csv")), expected + c.dialogLines);
         EXPECT_EQ(listing(dir.path()), Lines{"list.csv"});
     }
 }
@@ -762,8 +845,8 @@ TEST(CliExport, UnwritableTargetIsAnError) {
     TempDir dir;
     const std::string out = dir.file("no/out.csv");
     const RunResult result = runCli({"export", "40-000-000", out});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.err, "quillmar-cli: cannot write " + out + ": No such file or directory\n");
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.err, "quillmar-cli: " + out + ": write error: No such file or directory\n");
     EXPECT_EQ(listing(dir.path()), Lines{});
 }
 
@@ -782,17 +865,16 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
         const char* name;
         Lines arguments;  // OUT is the last argument, relative to the directory
         rlim_t limit;
-        const char* failing;  // the file named in the message
-        Lines after;          // the directory afterwards
+        Lines after;  // the directory afterwards
     } cases[] = {
-        {"export", {"export", "40-110-021", "out.csv"}, 64, "out.csv", {"out.csv"}},
-        {"table", {"convert", kCards, "out.csv"}, 64, "out.csv", {"out.csv"}},
-        {"database_intermediate", {"convert", kCards, "out.ini"}, 64, "out.inix", {"out.ini"}},
+        {"export", {"export", "40-110-021", "out.csv"}, 64, {"out.csv"}},
+        {"table", {"convert", kCards, "out.csv"}, 64, {"out.csv"}},
+        // The message names the target asked for, whichever file failed.
+        {"database_intermediate", {"convert", kCards, "out.ini"}, 64, {"out.ini"}},
         // The intermediate fits, the reformatted target does not.
         {"database_target",
          {"convert", kCards, "out.ini"},
          static_cast<rlim_t>(intermediateSize),
-         "out.ini",
          {"out.ini", "out.inix"}},
     };
     for (const auto& c : cases) {
@@ -803,9 +885,9 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
         options.workingDirectory = dir.path().string();
         options.fileSizeLimit = c.limit;
         const RunResult result = runCli(c.arguments, options);
-        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-        EXPECT_EQ(RunResult::lastLine(result.err), std::string("quillmar-cli: cannot write ") +
-                                                       c.failing + ": " + std::strerror(EFBIG));
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err, "quillmar-cli: " + c.arguments.back() +
+                                  ": write error: " + std::strerror(EFBIG) + "\n");
         EXPECT_EQ(readBytes(dir.file(c.arguments.back())), previous);
         EXPECT_EQ(listing(dir.path()), c.after);
     }

@@ -138,13 +138,14 @@ TEST(CliFind, JsonHoldsTheRecordsAsShowPrintsThem) {
     EXPECT_EQ(none.out, "[]\n");
 }
 
-// A missing database lists no cards, as for list: nothing matches.
-TEST(CliFind, MissingDatabaseMatchesNothing) {
+// A missing database is trouble, not "no match": a typo must not pass a gate.
+TEST(CliFind, MissingDatabaseIsTrouble) {
     TempDir dir;
     const RunResult result = runCli({"find", "--db", dir.file("none.ini"), "card~4"});
-    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err,
+              "quillmar-cli: " + dir.file("none.ini") + ": No such file or directory\n");
 }
 
 // A bad condition is a usage error naming it, whatever else is given.
@@ -153,15 +154,19 @@ TEST(CliFind, BadConditionsAreUsageErrors) {
         const char* condition;
         const char* reason;
     } cases[] = {
-        {"bandwith>=1", "unknown field \"bandwith\""},
-        {"Bandwidth>=1", "unknown field \"Bandwidth\""},
+        {"bandwith>=1", "unknown field \"bandwith\" (did you mean 'bandwidth'?)"},
+        {"same-as=40-1", "unknown field \"same-as\" (did you mean 'same_as'?)"},
+        {"Bandwidth>=1", "unknown field \"Bandwidth\" (did you mean 'bandwidth'?)"},
+        {"voltage>=1", "unknown field \"voltage\""},
         {"=1", "unknown field \"\""},
-        {"bandwidth", "no operator (<, <=, >, >=, =, !=, ~)"},
+        {"bandwidth", "no operator (<, <=, >, >=, =, !=, ~, ^=)"},
         {"bandwidth=>1", "unknown operator \"=>\""},
         {"bandwidth==1", "unknown operator \"==\""},
         {"config!mux", "unknown operator \"!\""},
-        {"config<5", "operator \"<\" does not apply to \"config\" (a text: use =, != or ~)"},
-        {"card>=4", "operator \">=\" does not apply to \"card\" (a text: use =, != or ~)"},
+        {"config<5", "operator \"<\" does not apply to \"config\" (a text: use =, !=, ~ or ^=)"},
+        {"card>=4", "operator \">=\" does not apply to \"card\" (a text: use =, !=, ~ or ^=)"},
+        {"bandwidth^=1",
+         "operator \"^=\" does not apply to \"bandwidth\" (a number: use <, <=, >, >=, = or !=)"},
         {"bandwidth~1",
          "operator \"~\" does not apply to \"bandwidth\" (a number: use <, <=, >, >=, = or !=)"},
         {"bandwidth>=", "no value after \">=\""},
@@ -185,8 +190,8 @@ TEST(CliFind, BadConditionsAreUsageErrors) {
         const RunResult result = find({"card~4", c.condition, "changeover=1"});
         EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, std::string("quillmar-cli: bad condition \"") + c.condition +
-                                  "\": " + c.reason + "\n");
+        EXPECT_EQ(result.err, std::string("quillmar-cli: find: bad condition \"") + c.condition +
+                                  "\": " + c.reason + "; try 'quillmar-cli find --help'\n");
     }
 }
 
@@ -234,7 +239,7 @@ TEST(CliDiff, ReportsRemovedAddedChangedAndListedTwice) {
           "~ 40-7 same_as: \"40-8\" -> null", "~ 40-case card: \"40-case\" -> \"40-CASE\"",
           "- 40-CASE-NOT", "! 40-six listed 2 times in B"}},
         {"no_cards_against_some",
-         dataPath("bad_empty.ini"),
+         dataPath("diff_no_cards.ini"),
          kFindCards,
          1,
          {"+ 40-100-001", "+ 40-100-002", "+ 41-200-001", "+ 52-300-001", "+ 60-400-001",
@@ -255,6 +260,7 @@ TEST(CliDiff, JsonGroupsTheDifferences) {
     EXPECT_EQ(result.err, "");
     ASSERT_TRUE(Json::accept(result.out)) << result.out;
     EXPECT_EQ(Json::parse(result.out), Json::parse(R"json({
+        "schema_version": 1,
         "removed": ["40-3"],
         "added": ["40-4", "40-CASE-NOT"],
         "changed": [
@@ -273,7 +279,8 @@ TEST(CliDiff, JsonGroupsTheDifferences) {
     EXPECT_EQ(same.exitCode, 0) << ::testing::PrintToString(same);
     ASSERT_TRUE(Json::accept(same.out)) << same.out;
     EXPECT_EQ(Json::parse(same.out),
-              Json::parse(R"({"removed": [], "added": [], "changed": [], "duplicates": []})"));
+              Json::parse(R"({"schema_version": 1, "removed": [], "added": [], "changed": [],
+                              "duplicates": []})"));
 }
 
 // A file that cannot be read is trouble, not an empty list: a typo must not
@@ -299,11 +306,14 @@ TEST(CliDiff, UnreadableFileIsTrouble) {
         std::string err;
     } cases[] = {
         {"a_missing", dir.file("none.ini"), kDiffB,
-         "quillmar-cli: cannot read " + dir.file("none.ini") + ": No such file or directory\n"},
+         "quillmar-cli: " + dir.file("none.ini") + ": No such file or directory\n"},
         {"b_missing", kDiffA, dir.file("none.ini"),
-         "quillmar-cli: cannot read " + dir.file("none.ini") + ": No such file or directory\n"},
+         "quillmar-cli: " + dir.file("none.ini") + ": No such file or directory\n"},
         {"b_a_directory", kDiffA, dir.path().string(),
-         "quillmar-cli: cannot read " + dir.path().string() + ": not a regular file\n"},
+         "quillmar-cli: " + dir.path().string() + ": Is a directory\n"},
+        {"a_not_a_database", dataPath("bad_empty.ini"), kDiffB,
+         "quillmar-cli: " + dataPath("bad_empty.ini") +
+             ": not a card database (no MODULE_INDEX section and no card section)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,19 +333,24 @@ TEST(CliDiff, UnreadableFileIsTrouble) {
 TEST(CliFindDiffUsage, MissingArgumentsExit2AndHelpShowsExamples) {
     const struct {
         Lines arguments;
-        const char* usage;
+        const char* err;
     } bad[] = {
-        {{"find"}, "Usage: quillmar-cli find [OPTIONS] CONDITION..."},
-        {{"find", "--db"}, "Usage: quillmar-cli find [OPTIONS] CONDITION..."},
-        {{"diff", "a.ini"}, "Usage: quillmar-cli diff [OPTIONS] A B"},
-        {{"diff", "a.ini", "b.ini", "c.ini"}, "Usage: quillmar-cli diff [OPTIONS] A B"},
+        {{"find"}, "quillmar-cli: find: missing CONDITION; try 'quillmar-cli find --help'\n"},
+        {{"find", "--db"},
+         "quillmar-cli: find: --db needs a value (FILE); try 'quillmar-cli find --help'\n"},
+        {{"diff", "a.ini"}, "quillmar-cli: diff: missing B; try 'quillmar-cli diff --help'\n"},
+        {{"diff", "a.ini", "b.ini", "c.ini"},
+         "quillmar-cli: diff: unexpected argument 'c.ini'; try 'quillmar-cli diff --help'\n"},
+        {{"diff", "-", "-"},
+         "quillmar-cli: diff: standard input (\"-\") can be only one of A and B; try "
+         "'quillmar-cli diff --help'\n"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const RunResult result = runCli(c.arguments);
         EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find(c.usage), std::string::npos) << result.err;
+        EXPECT_EQ(result.err, c.err);
     }
     const struct {
         const char* command;

@@ -137,7 +137,8 @@ TEST(CliRoundTrip, ConvertedTablesCheckWithoutErrors) {
         const std::string in = dir.write("cards.csv", csv);
         const std::string out = dir.file("cards.ini");
 
-        const RunResult convert = runCli({"convert", in, out});
+        // Every card's warning, not the summary of each kind.
+        const RunResult convert = runCli({"convert", in, out, "--verbose"});
         ASSERT_EQ(convert.exitCode, 0) << ::testing::PrintToString(convert);
         EXPECT_EQ(RunResult::lastLine(convert.err),
                   std::to_string(names.size()) + " cards written");
@@ -146,7 +147,8 @@ TEST(CliRoundTrip, ConvertedTablesCheckWithoutErrors) {
         EXPECT_EQ(check.exitCode, 0) << ::testing::PrintToString(check);
         ASSERT_TRUE(Json::accept(check.out)) << check.out;
         const std::set<std::string> warned = warnedCards(convert.err);
-        for (const auto& finding : Json::parse(check.out)) {
+        const Json report = Json::parse(check.out);
+        for (const auto& finding : report.at("findings")) {
             const std::string subject = finding.at("subject");
             const std::string code = finding.at("code");
             SCOPED_TRACE(subject + ": " + code + ": " + finding.at("message").get<std::string>());
@@ -184,7 +186,7 @@ TEST(CliRoundTrip, LargeTableComesBackAsItWent) {
     const RunResult toTable = runCli({"convert", ini, out});
     ASSERT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
     EXPECT_EQ(RunResult::lastLine(toTable.err), std::to_string(kCards) + " cards written");
-    EXPECT_TRUE(readBytes(out) == csv);
+    EXPECT_EQ(byteDifference(readBytes(out), csv), "");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Conditions on a card's merged record, as `quillmar-cli find` takes them:
 // "FIELD OP VALUE" written as one text, e.g. "max_dc_voltage>=100",
-// "bandwidth>=1GHz", "config~mux".
+// "bandwidth>=1GHz", "config~mux", "card^=40-".
 #pragma once
 
 #include <optional>
@@ -13,7 +13,16 @@
 
 namespace quillmar {
 
-enum class QueryOp { Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual, Contains };
+enum class QueryOp {
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    Equal,
+    NotEqual,
+    Contains,
+    StartsWith
+};
 
 struct CardCondition {
     std::string text;                  // as written, for messages
@@ -25,7 +34,7 @@ struct CardCondition {
 
 // Parses one condition. FIELD is a key of the record as `show --json` names
 // it, or "card"; blanks around it are ignored. OP is <, <=, >, >=, =, != for
-// numbers and states, =, !=, ~ for texts and the name. A number VALUE must
+// numbers and states, =, !=, ~, ^= for texts and the name. A number VALUE must
 // read whole (blanks around it ignored); bandwidth takes Hz, kHz, MHz or GHz
 // after it and settling time us, ms or s, letter case ignored. A text VALUE
 // is taken exactly as written, blanks included.
@@ -37,7 +46,8 @@ std::optional<CardCondition> parseCardCondition(std::string_view text, std::stri
 // An unset number or state (-1) meets no condition, except "STATE=-1" for an
 // unset state. Numbers compare exactly with the value written, converted to
 // the record's units. "=" and "!=" compare texts exactly; "~" tells whether the
-// text contains the value, ASCII letter case ignored.
+// text contains the value and "^=" whether it begins with it, ASCII letter
+// case ignored.
 bool meetsCondition(const CardCondition& condition, std::string_view name,
                     const CCardRecord& record);
 

@@ -1,0 +1,73 @@
+// How list, show and find print cards: the chosen fields (--fields) in the
+// chosen form (--format, --json), each record as it comes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cards/card_database_reader.h"
+#include "cards/card_fields.h"
+#include "cards/card_record.h"
+
+namespace CLI {
+class App;
+}
+
+namespace quillmar::cli {
+
+enum class Format { Text, Json, Jsonl, Tsv, Csv };
+
+// The version of the JSON the tool prints; it grows when a field changes
+// meaning or goes away, not when one is added.
+inline constexpr int kJsonSchemaVersion = 1;
+
+struct OutputOptions {
+    bool json = false;   // --json, the same as --format json
+    std::string format;  // --format
+    std::string fields;  // --fields, comma-separated
+
+    // The form asked for: a Failure with status 2 for an unknown one.
+    Format chosen(const std::string& command) const;
+};
+
+// Registers --json and --format (and --fields when `fields`).
+void addOutputOptions(CLI::App& command, OutputOptions& options, bool fields);
+
+// One field of a printed record: "card" or a record field.
+struct Column {
+    std::string name;
+    const CardField* field = nullptr;  // null: the card name
+};
+
+// The columns --fields names (in its order), or `defaults` when it is empty
+// ("all": every field). A Failure with status 2 names an unknown field and
+// the nearest known one.
+std::vector<Column> chosenColumns(const std::string& command, const std::string& fields,
+                                  const std::vector<Column>& defaults);
+std::vector<std::string> fieldNames();  // card and the nineteen keys
+std::vector<Column> allColumns();       // card and the nineteen fields
+std::vector<Column> cardNameColumn();   // card
+
+// The text of the help that lists the fields, their JSON types and units.
+extern const char* const kFieldsHelp;
+
+// Writes records to stdout in one form: TSV and CSV with a header line,
+// JSON Lines one object per line, Text as "FIELD<TAB>VALUE" lines (one
+// column: the value alone). JSON (an array) is the caller's to open and
+// close: `jsonObject` gives the element.
+class RecordPrinter {
+public:
+    RecordPrinter(Format format, std::vector<Column> columns, bool withSources);
+
+    void header();  // the header line of TSV and CSV; nothing for the others
+    void print(const std::string& name, const CCardRecord& record, const FieldSources& sources);
+    std::string jsonObject(const std::string& name, const CCardRecord& record,
+                           const FieldSources& sources, int indent) const;
+
+private:
+    Format m_format;
+    std::vector<Column> m_columns;
+    bool m_withSources;  // the full record with "from", as show --json has it
+};
+
+}  // namespace quillmar::cli

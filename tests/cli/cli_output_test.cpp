@@ -1,0 +1,245 @@
+// The outputs for scripts and spreadsheets, byte for byte: JSON documents
+// with their schema version, JSON Lines, chosen fields as text, TSV and CSV,
+// infinity apart from unset, standard input as the database, the prefix
+// match of find, and convert's warnings in bulk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "temp_dir.h"
+
+namespace quillmar::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Json = nlohmann::ordered_json;
+
+const std::string kCards = dataPath("cli_cards.ini");
+
+// Values a table cell must escape, an infinite one and unset ones.
+const std::string kAwkward =
+    "[MODULE_INDEX]\r\n1=40-1\r\n2=52-640-010\r\n"
+    "[40-1]\r\nbandwidth=1e999\r\nconfig=MUX, \"2\"\tx 8\r\nwire_mode=2\r\n"
+    "[52-640-010]\r\nsettling_time=0.002\r\n";
+
+struct GoldenCase {
+    const char* name;
+    Lines arguments;  // "DB" stands for the database file
+    std::string database;
+    std::string out;
+};
+
+TEST(CliOutput, GoldenOutputs) {
+    const GoldenCase cases[] = {
+        {"list_json",
+         {"list", "--db", "DB", "--json"},
+         "[MODULE_INDEX]\r\n1=40-2\r\n2=40-1\r\n[40-1]\r\n",
+         "{\"schema_version\":1,\"file\":\"DB\",\"cards\":[\n{\"card\":\"40-1\"},\n"
+         "{\"card\":\"40-2\"}\n]}\n"},
+        {"list_json_of_no_cards",
+         {"list", "--db", "DB", "--json"},
+         "[MODULE_INDEX]\r\n",
+         "{\"schema_version\":1,\"file\":\"DB\",\"cards\":[]}\n"},
+        {"list_fields_csv_with_merged_values",
+         {"list", "--db", kCards, "--fields", "card,bandwidth,config,same_as", "--format", "csv"},
+         "",
+         "card,bandwidth,config,same_as\n40-110-021,2500.0,4x8,\n40-110-022,2500.0,8x4,40-110-021\n"
+         "52-611-001,10.0,1x16,\n52-611-002,10.0,1x16,52-611-001\n52-611-003,,2x(1x16),52-611-002\n"
+         "60-300-100,,,\n"},
+        {"list_jsonl_names",
+         {"list", "--db", kCards, "--format", "jsonl"},
+         "",
+         "{\"card\":\"40-110-021\"}\n{\"card\":\"40-110-022\"}\n{\"card\":\"52-611-001\"}\n"
+         "{\"card\":\"52-611-002\"}\n{\"card\":\"52-611-003\"}\n{\"card\":\"60-300-100\"}\n"},
+        {"csv_quotes_and_infinity",
+         {"list", "--db", "DB", "--fields", "card,bandwidth,config,settling_time", "--format",
+          "csv"},
+         kAwkward,
+         "card,bandwidth,config,settling_time\n40-1,inf,\"MUX, \"\"2\"\"\tx 8\",\n"
+         "52-640-010,,,2.0\n"},
+        {"tsv_blanks_out_tabs",
+         {"list", "--db", "DB", "--fields", "card,config,wire_mode", "--format", "tsv"},
+         kAwkward,
+         "card\tconfig\twire_mode\n40-1\tMUX, \"2\" x 8\t2\n52-640-010\t\t\n"},
+        {"show_fields_as_text",
+         {"show", "40-110-022", "--db", kCards, "--fields", "card,bandwidth,wire_mode"},
+         "",
+         "card\t40-110-022\nbandwidth\t2500.0\nwire_mode\t4\n"},
+        {"show_one_field_prints_the_value_alone",
+         {"show", "40-110-022", "--db", kCards, "--fields", "same_as"},
+         "",
+         "40-110-021\n"},
+        {"show_fields_json",
+         {"show", "40-1", "--db", "DB", "--fields", "bandwidth,changeover", "--json"},
+         kAwkward,
+         "{\n  \"bandwidth\": \"inf\",\n  \"changeover\": null\n}\n"},
+        {"find_prefix_is_not_contains", {"find", "--db", "DB", "card^=40-"}, kAwkward, "40-1\n"},
+        {"find_contains_matches_inside",
+         {"find", "--db", "DB", "card~40-"},
+         kAwkward,
+         "40-1\n52-640-010\n"},
+        {"find_prefix_ignores_letter_case",
+         {"find", "--db", "DB", "config^=mux,"},
+         kAwkward,
+         "40-1\n"},
+        {"find_jsonl_fields",
+         {"find", "--db", kCards, "card^=40-", "--format", "jsonl", "--fields",
+          "card,settling_time"},
+         "",
+         "{\"card\":\"40-110-021\",\"settling_time\":0.5}\n"
+         "{\"card\":\"40-110-022\",\"settling_time\":0.5}\n"},
+        {"find_tsv",
+         {"find", "--db", kCards, "wire_mode>=2", "--format", "tsv", "--fields", "card,wire_mode"},
+         "",
+         "card\twire_mode\n40-110-021\t2\n40-110-022\t4\n"},
+        {"check_json",
+         {"check", "--db", "DB", "--json"},
+         "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nbandwith=2\r\n",
+         "{\"schema_version\":1,\"file\":\"DB\",\"errors\":0,\"warnings\":1,\"findings\":[\n"
+         "{\"subject\":\"40-1\",\"severity\":\"warning\",\"code\":\"unknown-key\","
+         "\"message\":\"unknown key \\\"bandwith\\\" is never read\"}\n]}\n"},
+        {"channels_json",
+         {"channels", "40-000-000", "--json"},
+         "",
+         "{\"schema_version\":1,\"card\":\"40-000-000\",\"channels\":[\n\"ch1\",\n\"ch2\",\n"
+         "\"ch3\",\n\"ch4\",\n\"ch5\",\n\"ch6\",\n\"ch7\",\n\"ch8\"\n]}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string db = c.database.empty() ? "" : dir.write("cards.ini", c.database);
+        Lines arguments;
+        for (const std::string& argument : c.arguments) {
+            arguments.push_back(argument == "DB" ? db : argument);
+        }
+        std::string expected = c.out;
+        for (std::size_t at = expected.find("\"DB\""); at != std::string::npos;
+             at = expected.find("\"DB\"")) {
+            expected.replace(at + 1, 2, db);
+        }
+        const RunResult result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, expected);
+        const bool jsonLines =
+            std::find(c.arguments.begin(), c.arguments.end(), "jsonl") != c.arguments.end();
+        if (!result.out.empty() && result.out.front() == '{' && !jsonLines) {
+            EXPECT_TRUE(Json::accept(result.out)) << result.out;
+        }
+    }
+}
+
+TEST(CliOutput, LocateJson) {
+    const RunResult result = runCli({"locate", "--json"}, withRoot("D:\\IVI"));
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    EXPECT_EQ(result.out,
+              "{\"schema_version\":1,\"windows\":\"D:\\\\IVI\\\\Drivers\\\\tamrix\\\\tamrix.ini\","
+              "\"native\":\"/IVI/Drivers/tamrix/tamrix.ini\"}\n");
+}
+
+// Every JSON Lines line is a record of its own, the same as the element
+// of the JSON array for that card.
+TEST(CliOutput, JsonLinesHoldTheRecordsOfTheArray) {
+    const RunResult array = runCli({"find", "--db", kSampleDatabase, "card~-", "--json"});
+    const RunResult lines =
+        runCli({"find", "--db", kSampleDatabase, "card~-", "--format", "jsonl"});
+    ASSERT_EQ(array.exitCode, 0) << ::testing::PrintToString(array);
+    ASSERT_EQ(lines.exitCode, 0) << ::testing::PrintToString(lines);
+    const Json records = Json::parse(array.out);
+    std::vector<Json> expected(records.begin(), records.end());
+    std::vector<Json> streamed;
+    for (const std::string& line : RunResult::lines(lines.out))
+        streamed.push_back(Json::parse(line));
+    // JSON Lines come in the order of the sections in the file.
+    const auto byName = [](const Json& a, const Json& b) { return a.at("card") < b.at("card"); };
+    std::sort(expected.begin(), expected.end(), byName);
+    std::sort(streamed.begin(), streamed.end(), byName);
+    EXPECT_GE(streamed.size(), 40u);
+    EXPECT_EQ(streamed, expected);
+}
+
+// "--db -" reads the database from standard input, for every command that
+// reads one; diff takes it on either side.
+TEST(CliOutput, DatabaseFromStandardInput) {
+    const std::string script = R"(exec "$0" "$@" < ")" + kCards + "\"";
+    const struct {
+        Lines fromInput;
+        Lines fromFile;
+    } cases[] = {
+        {{"list", "--db", "-"}, {"list", "--db", kCards}},
+        {{"show", "40-110-022", "--db", "-", "--json"},
+         {"show", "40-110-022", "--db", kCards, "--json"}},
+        {{"find", "--db", "-", "wire_mode>1"}, {"find", "--db", kCards, "wire_mode>1"}},
+        {{"diff", kSampleDatabase, "-"}, {"diff", kSampleDatabase, kCards}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.fromInput));
+        const RunResult fromInput = runCliInShell("/bin/sh", script, c.fromInput);
+        const RunResult fromFile = runCli(c.fromFile);
+        EXPECT_EQ(fromInput.exitCode, fromFile.exitCode) << ::testing::PrintToString(fromInput);
+        EXPECT_FALSE(fromInput.out.empty());
+        EXPECT_EQ(fromInput.out, fromFile.out);
+    }
+    // A check names the file as typed.
+    const RunResult check = runCliInShell("/bin/sh", script, {"check", "--db", "-"});
+    const RunResult checkFile = runCli({"check", "--db", kCards});
+    EXPECT_EQ(check.exitCode, checkFile.exitCode) << ::testing::PrintToString(check);
+    std::string summary = RunResult::lastLine(checkFile.out);
+    summary.replace(summary.size() - kCards.size(), kCards.size(), "-");
+    EXPECT_EQ(RunResult::lastLine(check.out), summary);
+}
+
+// Many cards with the same warning: one line per kind with its count and the
+// first cards; every card's line with --verbose and in --json. The file
+// written and the exit status are the same each way.
+TEST(CliOutput, ConvertWarningsInBulk) {
+    TempDir dir;
+    std::string bytes = "[MODULE_INDEX]\r\n";
+    constexpr int kCount = 24;
+    for (int i = 1; i <= kCount; ++i)
+        bytes += std::to_string(i) + "=40-" + std::to_string(10 + i) + "\r\n";
+    for (int i = 1; i <= kCount; ++i) {
+        bytes += "[40-" + std::to_string(10 + i) + "]\r\nconfig=" + (i % 2 ? "2 x 8" : "2x8") +
+                 "\r\n" + (i % 6 == 0 ? "same_as=a,b\r\n" : "");
+    }
+    const std::string in = dir.write("in.ini", bytes);
+    const std::string blank = "config holds a comma or blank, which splits it on reading";
+    const std::string comma = "SameAs holds a comma or blank, which splits it on reading";
+
+    const RunResult summary = runCli({"convert", in, dir.file("summary.csv")});
+    EXPECT_EQ(summary.exitCode, 0) << ::testing::PrintToString(summary);
+    EXPECT_EQ(summary.out, "");
+    EXPECT_EQ(
+        RunResult::lines(summary.err),
+        (Lines{"quillmar-cli: warning: 12 cards: " + blank + " (40-11, 40-13, 40-15 and 9 more)",
+               "quillmar-cli: warning: 4 cards: " + comma + " (40-16, 40-22, 40-28 and 1 more)",
+               "quillmar-cli: 16 cards have warnings; --verbose prints each", "24 cards written"}));
+
+    const RunResult verbose = runCli({"convert", in, dir.file("verbose.csv"), "--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0) << ::testing::PrintToString(verbose);
+    const Lines lines = RunResult::lines(verbose.err);
+    ASSERT_EQ(lines.size(), 17u) << verbose.err;
+    EXPECT_EQ(lines.front(), "quillmar-cli: warning: card \"40-11\": " + blank);
+    EXPECT_EQ(lines[3], "quillmar-cli: warning: card \"40-16\": " + comma);
+    EXPECT_EQ(lines.back(), "24 cards written");
+
+    const RunResult json = runCli({"convert", in, dir.file("json.csv"), "--json"});
+    EXPECT_EQ(json.exitCode, 0) << ::testing::PrintToString(json);
+    EXPECT_EQ(json.err, "24 cards written\n");
+    ASSERT_TRUE(Json::accept(json.out)) << json.out;
+    const Json report = Json::parse(json.out);
+    EXPECT_EQ(report.at("schema_version"), 1);
+    EXPECT_EQ(report.at("cards_written"), kCount);
+    EXPECT_EQ(report.at("warnings").size(), 16u);
+    EXPECT_EQ(report.at("warnings").at(0), (Json{{"card", "40-11"}, {"problem", blank}}));
+
+    const std::string written = readBytes(dir.file("summary.csv"));
+    EXPECT_EQ(byteDifference(readBytes(dir.file("verbose.csv")), written), "");
+    EXPECT_EQ(byteDifference(readBytes(dir.file("json.csv")), written), "");
+}
+
+}  // namespace
+}  // namespace quillmar::testing
