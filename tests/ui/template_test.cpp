@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, TemplateBuilderTest,
 // The main window builds its client area from template 102: each control the
 // template names is there once, where the template places it.
 TEST_F(DialogTest, MainDialogHoldsTheTemplatesControls) {
-    ui::CquillmarDlg dialog(driver);
+    ui::QtDialogView dialog(driver);
     const ui::DialogUnits units = ui::dialogUnitsOf(ui::templateFont(res::kMainDialog));
     const int menuHeight = dialog.findChild<QMenuBar*>()->height();
     for (const res::ControlSpec& row : res::kMainDialog.controls) {
@@ -224,7 +224,7 @@ TEST_F(DialogTest, MainDialogHoldsTheTemplatesControls) {
 // A fixed-size window captioned "Velmora", with the program's icon and banner
 // and no minimise or maximise box.
 TEST_F(DialogTest, WindowIsFixedSizeWithCaptionIconAndBanner) {
-    ui::CquillmarDlg dialog(driver);
+    ui::QtDialogView dialog(driver);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), res::kMainDialog.caption);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
