@@ -51,6 +51,7 @@ std::string menuItemText(int command) {
 const CquillmarDlg::MessageEntry CquillmarDlg::kMessageMap[] = {
     {Event::SysCommand, kAnyId, &CquillmarDlg::OnSysCommand},
     {Event::Paint, kAnyId, &CquillmarDlg::OnPaint},
+    {Event::QueryDragIcon, kAnyId, &CquillmarDlg::OnQueryDragIcon},
     {Event::Destroy, kAnyId, &CquillmarDlg::OnDestroy},
     {Event::Timer, kAnyId, &CquillmarDlg::OnTimer},
     {Event::SelChange, res::kCardList, &CquillmarDlg::OnSelchangeCardList},
@@ -127,6 +128,10 @@ void CquillmarDlg::OnSysCommand(int nID) {
 void CquillmarDlg::OnPaint() {
     // The controls paint themselves; minimised, the window shows the icon.
     if (m_view.isMinimized()) m_view.paintMinimizedIcon();
+}
+
+void CquillmarDlg::OnQueryDragIcon() {
+    m_view.offerDragIcon();
 }
 
 void CquillmarDlg::OnDestroy() {

@@ -166,6 +166,7 @@ TEST_F(HandlerTest, DispatchTableBindsOnlyItsIds) {
         {Event::SelChange, res::kChannelList, false},
         {Event::SysCommand, res::kAboutBoxCommand, true},
         {Event::Paint, 0, true},
+        {Event::QueryDragIcon, 0, true},
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.id);
@@ -729,6 +730,12 @@ TEST_F(HandlerTest, AboutCommandOpensTheAboutBox) {
         EXPECT_EQ(view.log,
                   c.about ? std::vector<std::string>{"about"} : std::vector<std::string>{});
     }
+}
+
+// A minimised window dragged shows the program's icon.
+TEST_F(HandlerTest, DraggedMinimisedWindowShowsTheIcon) {
+    EXPECT_TRUE(dlg.dispatch(Event::QueryDragIcon, 0));
+    EXPECT_EQ(view.log, std::vector<std::string>{"drag icon"});
 }
 
 // Minimised, the window paints the program's icon; otherwise the controls

@@ -91,6 +91,7 @@ public:
     void killTimer(int id) override { timers.erase(id); }
     bool isMinimized() const override { return minimized; }
     void paintMinimizedIcon() override { log.push_back("icon"); }
+    void offerDragIcon() override { log.push_back("drag icon"); }
     void endDialog(int result) override { log.push_back("end " + std::to_string(result)); }
 
     // Whether a change of the list is under way (between its two calls).

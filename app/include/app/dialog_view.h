@@ -72,6 +72,9 @@ public:
     // centred in it.
     virtual bool isMinimized() const = 0;
     virtual void paintMinimizedIcon() = 0;
+    // The answer to the window system's question for the picture to show
+    // while the minimised window is dragged: the program's icon.
+    virtual void offerDragIcon() = 0;
 
     // Ends the modal dialog with `result`.
     virtual void endDialog(int result) = 0;

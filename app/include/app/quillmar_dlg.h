@@ -20,7 +20,16 @@ namespace quillmar::app {
 class CquillmarDlg : private CardListObserver, private DriverErrorSink {
 public:
     // The window events and notifications the dispatch table binds.
-    enum class Event { SysCommand, Paint, Destroy, Timer, SelChange, Command, Clicked };
+    enum class Event {
+        SysCommand,
+        Paint,
+        QueryDragIcon,
+        Destroy,
+        Timer,
+        SelChange,
+        Command,
+        Clicked,
+    };
 
     // `view` and `driver` (which answers the channel-name questions of every
     // selection) must outlive the dialog.
@@ -39,7 +48,7 @@ public:
 
     // Runs the handler the table binds to (event, id); false when none does.
     // `id` is the control, command, system command or timer; window events
-    // (Paint, Destroy) pass 0.
+    // (Paint, QueryDragIcon, Destroy) pass 0.
     bool dispatch(Event event, int id);
 
     // The card list, the details record, the data file, the index counter and
@@ -60,6 +69,7 @@ private:
 
     void OnSysCommand(int nID);
     void OnPaint();
+    void OnQueryDragIcon();
     void OnDestroy();
     void OnTimer(int nIDEvent);
     void OnSelchangeCardList();

@@ -76,6 +76,7 @@ private:
     void killTimer(int id) override;
     bool isMinimized() const override;
     void paintMinimizedIcon() override;
+    void offerDragIcon() override {}  // window managers take the window's icon
     void endDialog(int result) override;
 
     void bindControls();
