@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -299,6 +300,63 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
     };
     EXPECT_EQ(bytes(exported), bytes(expected));
     EXPECT_FALSE(bytes(exported).empty());
+}
+
+// The window as the screen shows it, as a 24-bit bitmap file; the number of
+// different colours in it.
+std::size_t saveWindowPicture(HWND window, const std::string& path) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    SelectObject(memory, previous);
+
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;  // bottom-up, as a bitmap file stores it
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    std::string pixels(stride * static_cast<std::size_t>(height), '\0');
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info), sizeof(info));
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        colours.insert(static_cast<std::uint32_t>(static_cast<unsigned char>(pixels[i])) |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(pixels[i + 1])) << 8 |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(pixels[i + 2])) << 16);
+    }
+    return colours.size();
+}
+
+// The dialog on the sample with a card selected, kept in the build tree to
+// look at beside the Linux one: the banner, the icon and the controls give it
+// many colours, a window that failed to draw has one or two.
+TEST_F(NativeDialogTest, RendersTheDialogOnTheSample) {
+    ASSERT_TRUE(waitFor([&] { return !windowText(control(res::kStatusField)).empty(); }));
+    ASSERT_EQ(select(0), std::vector<std::string>{});
+    const std::string picture = windowsPath(QUILLMAR_WIN32_TEST_OUTPUT_DIR) + "\\dialog.bmp";
+    EXPECT_GT(saveWindowPicture(dialog, picture), 16u) << picture;
 }
 
 }  // namespace
