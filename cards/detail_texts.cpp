@@ -16,9 +16,11 @@ std::string bandwidthText(double megahertz) {
     return formatFixed(megahertz, 3, 1) + " MHz";
 }
 
-// -1 unset, 0 and 1 the two states; any other value is shown as its number
-// rather than leaving the previous card's text in place.
-std::string yesNo(int value) {
+}  // namespace
+
+// Any value other than -1, 0 and 1 is shown as its number rather than
+// leaving the previous card's text in place.
+std::string yesNoText(int value) {
     switch (value) {
         case -1:
             return {};
@@ -42,7 +44,16 @@ std::string changeoverButtonText(int changeover) {
     }
 }
 
-}  // namespace
+std::string configurableButtonText(int state) {
+    switch (state) {
+        case -1:
+            return "configurable same_as";
+        case 0:
+            return "non-configurable";
+        default:
+            return "configurable";
+    }
+}
 
 DetailTexts formatDetailTexts(std::string_view cardName, const CCardRecord& r) {
     const std::string configurable = r.configurable == -1  ? std::string()
@@ -66,16 +77,14 @@ DetailTexts formatDetailTexts(std::string_view cardName, const CCardRecord& r) {
             rating(r.maxSwitchingAcPower, 5, 2),
             rating(r.maxSwitchingDcPower, 5, 2),
             isPresent(r.settlingTime) ? formatFixed(r.settlingTime, 3, 1) + " ms" : "",
-            yesNo(r.changeover),
+            yesNoText(r.changeover),
             r.wireMode >= 0 ? formatInt(r.wireMode) : "",
             configurable,
-            yesNo(r.disableCheck),
+            yesNoText(r.disableCheck),
             r.config,
         },
         changeoverButtonText(r.changeover),
-        r.configurable == -1  ? "configurable same_as"
-        : r.configurable == 0 ? "non-configurable"
-                              : "configurable",
+        configurableButtonText(r.configurable),
     };
 }
 

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/huge_pages.h"
+#include "platform/read_only_file.h"
 #include "platform/text_codec.h"
 
 namespace quillmar {
@@ -59,28 +55,13 @@ const char* findLineBreak(const char* p, const char* end) {
     return p;
 }
 
-// Reads up to `length` bytes of `fd` at `offset` into `into`: fewer only
-// at the file's end (a file that shrank ends early) or on an error.
-std::size_t readAt(int fd, char* into, std::size_t length, std::uint64_t offset) {
-    std::size_t filled = 0;
-    while (filled < length) {
-        const ssize_t got =
-            ::pread(fd, into + filled, length - filled, static_cast<off_t>(offset + filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
-}
-
-// Reads `fd` from `offset` up to `end` (or the file's end) into one reused
+// Reads `file` from `offset` up to `end` (or the file's end) into one reused
 // block, handing the bytes read so far to `feed(chunk, chunkOffset, last)`,
 // which returns how many it took; the rest comes again at the front of the
 // next chunk, so a feed that takes whole lines sees every line whole (a
-// line longer than the block grows it). Returns the errno of a failed read,
-// or 0.
+// line longer than the block grows it).
 template <class Feed>
-int readInChunks(int fd, std::uint64_t offset, std::uint64_t end, Feed&& feed) {
+void readInChunks(const ReadOnlyFile& file, std::uint64_t offset, std::uint64_t end, Feed&& feed) {
     std::size_t capacity = std::size_t{1} << 20;
     std::unique_ptr<char[]> chunk(new char[capacity]);
     std::size_t held = 0;  // bytes of the last chunk not taken
@@ -94,14 +75,11 @@ int readInChunks(int fd, std::uint64_t offset, std::uint64_t end, Feed&& feed) {
         const std::uint64_t from = offset + held;
         const auto room = static_cast<std::size_t>(
             std::min<std::uint64_t>(capacity - held, from < end ? end - from : 0));
-        const ssize_t got =
-            room == 0 ? 0 : ::pread(fd, chunk.get() + held, room, static_cast<off_t>(from));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        const std::size_t filled = held + static_cast<std::size_t>(got);
+        const std::size_t got = room == 0 ? 0 : file.readAt(from, chunk.get() + held, room);
+        const std::size_t filled = held + got;
         const bool last = got == 0;
         const std::size_t taken = feed(std::string_view(chunk.get(), filled), offset, last);
-        if (last) return 0;
+        if (last) return;
         held = filled - taken;
         if (held > 0 && taken > 0) std::memmove(chunk.get(), chunk.get() + taken, held);
         offset += taken;
@@ -447,9 +425,7 @@ private:
 ProfileDocument::ProfileDocument()
     : m_sections(std::make_shared<SectionList>()), m_arena(std::make_shared<Arena>()) {}
 
-ProfileDocument::~ProfileDocument() {
-    if (m_fd >= 0) ::close(m_fd);
-}
+ProfileDocument::~ProfileDocument() = default;
 
 std::unique_ptr<ProfileDocument> ProfileDocument::parse(std::string_view bytes) {
     FileBytes copy(bytes.size());
@@ -485,54 +461,44 @@ std::unique_ptr<ProfileDocument> ProfileDocument::parseText(FileBytes bytes, std
 
 std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, std::string* error,
                                                        std::optional<FileStamp>* stamp) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const auto fail = [&](std::string reason) -> std::unique_ptr<ProfileDocument> {
-        if (error) *error = "cannot read " + path + ": " + std::move(reason);
-        if (fd >= 0) ::close(fd);
-        return nullptr;
-    };
-    if (fd < 0) return fail(std::strerror(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return fail("not a regular file");
-    if (stamp) {
-        *stamp = FileStamp{
-            static_cast<std::uintmax_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-            static_cast<std::uint64_t>(info.st_ino)};
-    }
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::open(path, error);
+    if (!file) return nullptr;
+    const FileStamp opened = file->stamp();
+    if (stamp) *stamp = opened;
     char mark[3] = {};
-    const ssize_t marked = ::pread(fd, mark, sizeof mark, 0);
-    const std::string_view start(mark, marked > 0 ? static_cast<std::size_t>(marked) : 0);
+    const std::string_view start(mark, file->readAt(0, mark, sizeof mark));
     if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF") {
         // UTF-16 is turned into UTF-8 as a whole, in memory.
-        ::close(fd);
-        auto bytes = readFileBytes(path, error);
-        return bytes ? parse(std::move(*bytes)) : nullptr;
+        FileBytes bytes(static_cast<std::size_t>(opened.size));
+        readInChunks(*file, 0, std::numeric_limits<std::uint64_t>::max(),
+                     [&](std::string_view chunk, std::uint64_t, bool) {
+                         bytes.append(chunk);
+                         return chunk.size();
+                     });
+        return parse(std::move(bytes));
     }
 
     auto document = std::make_unique<ProfileDocument>();
     const std::uint64_t skip = start == "\xEF\xBB\xBF" ? 3 : 0;
     document->m_encoding = skip ? Encoding::Utf8WithBom : Encoding::Bytes;
-    document->m_sections->reserve(static_cast<std::size_t>(info.st_size) / 256 + 4);
+    document->m_sections->reserve(static_cast<std::size_t>(opened.size) / 256 + 4);
     Scanner scanner(*document, skip);
-    const int failed = readInChunks(fd, skip, std::numeric_limits<std::uint64_t>::max(),
-                                    [&](std::string_view chunk, std::uint64_t offset, bool last) {
-                                        const std::size_t taken = scanner.feed(chunk, offset, last);
-                                        if (last) scanner.finish(offset + chunk.size());
-                                        return taken;
-                                    });
-    if (failed != 0) return fail(std::strerror(failed));
-    document->m_fd = fd;
+    readInChunks(*file, skip, std::numeric_limits<std::uint64_t>::max(),
+                 [&](std::string_view chunk, std::uint64_t offset, bool last) {
+                     const std::size_t taken = scanner.feed(chunk, offset, last);
+                     if (last) scanner.finish(offset + chunk.size());
+                     return taken;
+                 });
+    document->m_file = std::move(file);
     return document;
 }
 
 std::unique_ptr<ProfileDocument> ProfileDocument::readerCopy() const {
     if (!m_edits.empty()) return nullptr;
     auto copy = std::make_unique<ProfileDocument>();
-    if (m_fd >= 0) {
-        copy->m_fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-        if (copy->m_fd < 0) return nullptr;
+    if (m_file) {
+        copy->m_file = m_file->duplicate();
+        if (!copy->m_file) return nullptr;
     }
     copy->m_text = m_text;
     copy->m_sourceSize = m_sourceSize;
@@ -547,19 +513,18 @@ std::unique_ptr<ProfileDocument> ProfileDocument::readerCopy() const {
 }
 
 void ProfileDocument::makeResident() const {
-    if (m_fd < 0) return;
+    if (!m_file) return;
     const auto size = static_cast<std::size_t>(m_sourceSize);
     FileBytes text(size);
-    text.resize(readAt(m_fd, text.data(), size, 0));
+    text.resize(m_file->readAt(0, text.data(), size));
     m_text = std::make_shared<const FileBytes>(std::move(text));
-    ::close(m_fd);
-    m_fd = -1;
+    m_file.reset();
 }
 
 std::string_view ProfileDocument::bodyText(const Section& section,
                                            std::vector<char>& scratch) const {
     const std::uint64_t length = section.bodyEnd - section.bodyBegin;
-    if (m_fd < 0) {
+    if (!m_file) {
         const std::string_view text = residentText();
         if (section.bodyBegin >= text.size()) return {};
         return text.substr(static_cast<std::size_t>(section.bodyBegin),
@@ -604,24 +569,24 @@ std::string_view ProfileDocument::bodyText(const Section& section,
 std::string_view ProfileDocument::readSection(const Section& section,
                                               std::vector<char>& scratch) const {
     scratch.resize(static_cast<std::size_t>(section.bodyEnd - section.bodyBegin));
-    return {scratch.data(), readAt(m_fd, scratch.data(), scratch.size(), section.bodyBegin)};
+    return {scratch.data(), m_file->readAt(section.bodyBegin, scratch.data(), scratch.size())};
 }
 
 void ProfileDocument::fillWindow(std::uint64_t begin) const {
     if (!m_window) m_window = std::make_unique<char[]>(kWindowBytes);
     m_windowBegin = begin;
-    m_windowFilled = readAt(m_fd, m_window.get(), kWindowBytes, begin);
+    m_windowFilled = m_file->readAt(begin, m_window.get(), kWindowBytes);
     m_windowAtEnd = m_windowFilled < kWindowBytes;
 }
 
 void ProfileDocument::readParsedText(const std::function<void(std::string_view)>& piece) const {
-    if (m_fd < 0) {
+    if (!m_file) {
         if (!residentText().empty()) piece(residentText());
         return;
     }
     // In pieces through one reused block: a copy of a large file in fresh
     // memory would cost more than the reading. A file that shrank ends early.
-    readInChunks(m_fd, 0, m_sourceSize, [&](std::string_view chunk, std::uint64_t, bool last) {
+    readInChunks(*m_file, 0, m_sourceSize, [&](std::string_view chunk, std::uint64_t, bool last) {
         const std::size_t taken = last ? chunk.size() : chunk.rfind('\n') + 1;
         if (taken > 0) piece(chunk.substr(0, taken));
         return taken;

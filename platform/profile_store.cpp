@@ -47,17 +47,26 @@ int copyValue(std::string_view value, char* buffer, int size) {
     return count;
 }
 
-// A list of names, each with its terminator and one more at the end, cut to fit.
-int copyNames(const std::vector<std::string_view>& names, char* buffer, int size) {
-    if (buffer == nullptr || size < 2) return 0;
-    std::string list;
-    for (auto name : names) list.append(name).push_back('\0');
-    const int count = static_cast<int>(std::min<std::size_t>(list.size(), size - 2));
-    std::memcpy(buffer, list.data(), static_cast<std::size_t>(count));
-    buffer[count] = '\0';
-    buffer[count + 1] = '\0';
-    return count;
-}
+// A list of names as the caller's buffer receives it: each name copied in
+// with its terminator, so the list owns its bytes and outlives whatever
+// section read the names came from.
+class NameList {
+public:
+    void add(std::string_view name) { m_bytes.append(name).push_back('\0'); }
+
+    // Copies the list and one more terminator, cut to fit.
+    int copyTo(char* buffer, int size) const {
+        if (buffer == nullptr || size < 2) return 0;
+        const int count = static_cast<int>(std::min<std::size_t>(m_bytes.size(), size - 2));
+        std::memcpy(buffer, m_bytes.data(), static_cast<std::size_t>(count));
+        buffer[count] = '\0';
+        buffer[count + 1] = '\0';
+        return count;
+    }
+
+private:
+    std::string m_bytes;
+};
 
 // The platform's integer reading of an already copied value.
 int leadingInteger(std::string_view text) {
@@ -206,19 +215,20 @@ int ProfileStore::GetPrivateProfileStringA(const char* section, const char* key,
     if (file == nullptr) return fallback();
     const ProfileDocument& document = *current(file).document;
     if (section == nullptr) {
-        std::vector<std::string_view> names;
+        NameList names;
         for (std::size_t i = 0; i < document.sectionCount(); ++i) {
-            if (document.hasHeader(i)) names.push_back(document.sectionName(i));
+            if (document.hasHeader(i)) names.add(document.sectionName(i));
         }
-        return copyNames(names, buffer, size);
+        return names.copyTo(buffer, size);
     }
     if (key == nullptr) {
-        std::vector<std::string_view> keys;
+        NameList keys;
         if (const auto index = document.findSection(section)) {
-            const auto section = document.entries(*index);
-            for (const auto& entry : section.entries) keys.push_back(entry.key);
+            // The names view the read's text: copied while it lives.
+            const ProfileDocument::SectionEntries read = document.entries(*index);
+            for (const auto& entry : read.entries) keys.add(entry.key);
         }
-        return copyNames(keys, buffer, size);
+        return keys.copyTo(buffer, size);
     }
     const auto value = document.findValue(section, key);
     const std::string_view readable = value ? readableValue(*value) : std::string_view();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # clang-tidy with the checks of .clang-tidy over the program's own sources:
-# platform, cards, driver, tamrix, cli and ui (not the generated moc and
+# platform, cards, driver, tamrix, app, cli and ui (not the generated moc and
 # resource files). The tests and benchmarks are left out: parsing GoogleTest
 # and Qt in each of them would triple the run, which stays at about two and a
 # half minutes on two cores. It reads the compile commands of the ci build, so
@@ -22,7 +22,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
     exit 1
 fi
 root=$(pwd)
-pattern="^$root/(platform|cards|driver|tamrix|cli|ui)/.*\\.(cpp|c)\$"
+pattern="^$root/(platform|cards|driver|tamrix|app|cli|ui)/.*\\.(cpp|c)\$"
 if [ $# -gt 0 ]; then
     pattern="^$root/($(echo "$@" | sed 's/ /|/g'))"
 fi

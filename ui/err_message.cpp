@@ -2,28 +2,15 @@
 
 #include <QtWidgets/QLineEdit>
 
-#include "platform/text_encoding.h"
+#include "app/err_message_text.h"
 #include "resources/templates.h"
 #include "ui/modal_seams.h"
 #include "ui/template_builder.h"
 
 namespace quillmar::ui {
-namespace {
-
-constexpr std::size_t kMessageBufferSize = 1000;
-
-std::string fitBuffer(const std::string& text, std::size_t bufferSize) {
-    if (text.size() < bufferSize) return text;
-    std::size_t end = bufferSize - 1;
-    // Back up over UTF-8 continuation bytes so no character is cut in two.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
-}  // namespace
 
 CErrMessage::CErrMessage(const std::string& message, QWidget* parent)
-    : QDialog(parent), m_strMessage(fitBuffer(message, kMessageBufferSize)) {
+    : QDialog(parent), m_strMessage(app::errMessageText(message)) {
     buildDialog(*this, res::kErrMessage);
     OnInitDialog();
 }
@@ -34,7 +21,7 @@ int CErrMessage::DoModal() {
 
 void CErrMessage::OnInitDialog() {
     auto* edit = findChild<QLineEdit*>(QString::number(res::kErrMessageEdit));
-    edit->setText(QString::fromStdString(displayText(m_strMessage)));
+    edit->setText(QString::fromStdString(m_strMessage));
     edit->setCursorPosition(0);
     findChild<QWidget*>(QString::number(res::kOk))->setFocus();
 }

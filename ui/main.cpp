@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "driver/tamrix_binding.h"
-#include "ui/command_line.h"
 #include "ui/quillmar_app.h"
 
 namespace {
@@ -17,15 +17,15 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using quillmar::ui::ProgramCommand;
+    using quillmar::app::ProgramCommand;
     // --help and --version are answered before Qt starts: they need no display.
-    ProgramCommand command = quillmar::ui::parseCommandLine(argumentsOf(argc, argv));
+    ProgramCommand command = quillmar::app::parseCommandLine(argumentsOf(argc, argv));
     if (command.action == ProgramCommand::Action::Help) {
-        std::fputs(quillmar::ui::helpText().c_str(), stdout);
+        std::fputs(quillmar::app::helpText().c_str(), stdout);
         return 0;
     }
     if (command.action == ProgramCommand::Action::Version) {
-        std::fputs(quillmar::ui::versionText().c_str(), stdout);
+        std::fputs(quillmar::app::versionText().c_str(), stdout);
         return 0;
     }
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
     quillmar::ui::CquillmarApp app(argc, argv);
     // Qt has taken its own options (-platform and the like) out of argv.
-    command = quillmar::ui::parseCommandLine(argumentsOf(argc, argv));
+    command = quillmar::app::parseCommandLine(argumentsOf(argc, argv));
     if (command.action == ProgramCommand::Action::UsageError) {
         std::fprintf(stderr, "quillmar: %s\nTry 'quillmar --help'.\n", command.error.c_str());
         return 2;

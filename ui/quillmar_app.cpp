@@ -1,6 +1,6 @@
 #include "ui/quillmar_app.h"
 
-#include "ui/quillmar_dlg.h"
+#include "ui/qt_dialog_view.h"
 
 namespace quillmar::ui {
 
@@ -12,7 +12,7 @@ bool CquillmarApp::InitInstance(SwitchDriver& driver, const std::string& databas
     setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     setApplicationName(QStringLiteral("quillmar"));
 
-    CquillmarDlg dlg(driver);
+    QtDialogView dlg(driver);
     dlg.setStartupDatabase(database);
     dlg.DoModal();
     return false;

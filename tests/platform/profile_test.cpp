@@ -164,6 +164,49 @@ TEST_F(ProfileTest, CutsValuesToTheBuffer) {
     EXPECT_EQ(get(profile, file, "c", "k"), std::string(99, 'x'));
 }
 
+// The lists a null section or key asks for: names each ended by a NUL, the
+// list by a second one. The names are copied out of the section read they
+// come from (read from the file, with quotes and NUL bytes in its values).
+TEST_F(ProfileTest, ListsSectionAndKeyNames) {
+    using namespace std::string_literals;
+    const std::string text =
+        "k0=before\r\n[first]\r\nalpha=\"quoted \0 value\"\r\n"
+        "junk\r\n  beta = 'x'\r\nALPHA=again\r\n[ second ]\r\n"
+        "gamma=\0\r\n[empty]\r\n[First]\r\ndelta=1\r\n"s;
+    struct ListCase {
+        const char* section;  // null: the section names
+        int size;
+        std::string expected;  // the count returned, and then one more NUL
+    };
+    const ListCase cases[] = {
+        {nullptr, 100, "first\0second\0empty\0First\0\0"s},
+        {"first", 100, "alpha\0beta\0ALPHA\0\0"s},
+        {"FIRST", 100, "alpha\0beta\0ALPHA\0\0"s},
+        {"second", 100, "gamma\0\0"s},
+        {"empty", 100, "\0"s},
+        {"missing", 100, "\0"s},
+        // Cut to size - 2, then the two NULs.
+        {"first", 8, "alpha\0\0"s},
+        {"first", 3, "a\0"s},
+        {"first", 2, "\0"s},
+        {nullptr, 4, "fi\0"s},
+    };
+    const std::string file = dir.write("lists.ini", text);
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(std::string(c.section ? c.section : "(sections)") + " into " +
+                     std::to_string(c.size));
+        // A fresh store each time: the section is read from the file.
+        ProfileStore fresh;
+        std::string buffer(static_cast<std::size_t>(c.size) + 8, '#');
+        const int count = fresh.GetPrivateProfileStringA(c.section, nullptr, "default",
+                                                         buffer.data(), c.size, file.c_str());
+        ASSERT_EQ(count + 1, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(buffer.substr(0, c.expected.size()), c.expected);
+        EXPECT_EQ(buffer[static_cast<std::size_t>(count) + 1], '\0');
+        EXPECT_EQ(buffer.substr(static_cast<std::size_t>(c.size)), std::string(8, '#'));
+    }
+}
+
 TEST_F(ProfileTest, ReadsIntegersAsThePlatformDoes) {
     struct IntCase {
         std::optional<std::string> value;  // none: no such key

@@ -10,11 +10,11 @@
 #include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QToolTip>
 
+#include "app/command_line.h"
 #include "cards/card_database_reader.h"
 #include "driver/tamrix_binding.h"
 #include "quillmar/version.h"
 #include "run_program.h"
-#include "ui/command_line.h"
 #include "ui/err_message.h"
 #include "ui_test_support.h"
 
@@ -46,8 +46,8 @@ bool showsWholeText(const QLineEdit& edit) {
     return edit.fontMetrics().horizontalAdvance(edit.text()) + 1 <= contents.width() - 2 * 2;
 }
 
-std::unique_ptr<ui::CquillmarDlg> startOn(SwitchDriver& driver, const std::string& database) {
-    auto dialog = std::make_unique<ui::CquillmarDlg>(driver);
+std::unique_ptr<ui::QtDialogView> startOn(SwitchDriver& driver, const std::string& database) {
+    auto dialog = std::make_unique<ui::QtDialogView>(driver);
     dialog->setStartupDatabase(database);
     dialog->show();
     QLineEdit* status = control<QLineEdit>(*dialog, 1032);
@@ -86,7 +86,7 @@ TEST_F(DialogTest, ArgumentOpensTheNamedDatabase) {
         EXPECT_EQ(control<QLineEdit>(*dialog, 1032)->text().toStdString(), c.status);
         EXPECT_EQ(dialog->cardData().m_strDataFile,
                   c.database.empty() ? LocateDefaultDatabase() : c.database);
-        const std::string line = ui::missingDatabaseMessage(c.missingPath);
+        const std::string line = app::missingDatabaseMessage(c.missingPath);
         if (c.missingPath.empty()) {
             EXPECT_EQ(err.find("no card database"), std::string::npos) << err;
         } else {
@@ -271,39 +271,6 @@ TEST(ErrMessageTest, EveryDriverTextFitsTheField) {
     EXPECT_FALSE(showsWholeText(*control<QLineEdit>(tooLong, 1008)));
 }
 
-struct CommandLineCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    ui::ProgramCommand::Action action;
-    std::string database;
-};
-
-TEST(CommandLineTest, ReadsOptionsAndTheDatabase) {
-    using Action = ui::ProgramCommand::Action;
-    const CommandLineCase cases[] = {
-        {"nothing", {}, Action::Run, ""},
-        {"a database", {"/data/tamrix.ini"}, Action::Run, "/data/tamrix.ini"},
-        {"help", {"--help"}, Action::Help, ""},
-        {"short help after a database", {"cards.ini", "-h"}, Action::Help, ""},
-        {"version", {"--version"}, Action::Version, ""},
-        {"short version", {"-V"}, Action::Version, ""},
-        {"help wins over a bad option", {"--bogus", "--help"}, Action::Help, ""},
-        {"a database after --", {"--", "-cards.ini"}, Action::Run, "-cards.ini"},
-        {"--help after -- is a file", {"--", "--help"}, Action::Run, "--help"},
-        {"a lone dash is a file name", {"-"}, Action::Run, "-"},
-        {"unknown option", {"--bogus"}, Action::UsageError, ""},
-        {"two databases", {"a.ini", "b.ini"}, Action::UsageError, ""},
-        {"empty name", {""}, Action::UsageError, ""},
-    };
-    for (const CommandLineCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ui::ProgramCommand command = ui::parseCommandLine(c.arguments);
-        EXPECT_EQ(command.action, c.action);
-        EXPECT_EQ(command.database, c.database);
-        EXPECT_EQ(command.error.empty(), c.action != Action::UsageError);
-    }
-}
-
 // The program as a desktop or a package tool starts it: --help and --version
 // need no display; a usage error says so and exits 2 without opening a window.
 TEST(ProgramProcessTest, HelpAndVersionNeedNoDisplay) {
@@ -313,7 +280,7 @@ TEST(ProgramProcessTest, HelpAndVersionNeedNoDisplay) {
                              {"QT_QPA_PLATFORM", std::nullopt}};
     const RunResult help = runProgram(QUILLMAR_PROGRAM_PATH, {"--help"}, noDisplay);
     EXPECT_EQ(help.exitCode, 0) << ::testing::PrintToString(help);
-    EXPECT_EQ(help.out, ui::helpText());
+    EXPECT_EQ(help.out, app::helpText());
     EXPECT_EQ(help.out.rfind("Usage: quillmar [OPTION]... [DATABASE]\n", 0), 0u);
     EXPECT_EQ(help.err, "");
 

@@ -67,25 +67,6 @@ constexpr const char* kTableSkippedRow =
     "10-100-001,-,1.000000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
     "-1.00, -1.0,-1,-1,',-1,-1\n";
 
-// What Save INI writes for the cards of kTable: dated today.
-std::string savedTableDatabase() {
-    return crlf(
-        "\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = " + FormatLocalDate() +
-        "\nfile_format_version = 1.1\n"
-        "\n[MODULE_INDEX]\n1 = 40-200-001\n2 = 40-200-002\n"
-        "\n[40-200-001]\nbandwidth = 2.500000e+009\ncharacteristic_impedance = 50.00\n"
-        "max_ac_voltage =  0.50\nmax_dc_voltage = 220.00\nsettling_time = 0.0005\n"
-        "changeover = 1\ndisable_check = 1\nwire_mode = 2\nconfig = 4x8\n"
-        "\n[40-200-002]\nsame_as = 40-200-001\nmax_ac_voltage =  1.50\nchangeover = 0\n"
-        "\n");
-}
-
-// What Save INI writes for a list whose entries carry no records.
-std::string identificationOnly() {
-    return crlf("\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = " +
-                FormatLocalDate() + "\nfile_format_version = 1.1\n\n");
-}
-
 QAction* menuCommand(const QWidget& dialog, int id) {
     return dialog.findChild<QAction*>(QString::number(id));
 }
@@ -123,12 +104,6 @@ std::string buttonText(const QWidget& dialog, int id) {
 
 std::vector<std::string> cards(const QWidget& dialog) {
     return listLines(*control<QListView>(dialog, 1001));
-}
-
-int cardsWithRecords(const ui::CquillmarDlg& dialog) {
-    int count = 0;
-    for (const CardEntry& entry : dialog.cardData().cardList) count += entry.record ? 1 : 0;
-    return count;
 }
 
 // The dialog on kTestDatabase, with both file dialogs answered by the test and
@@ -207,160 +182,6 @@ TEST_F(FileCommandsTest, EachCommandAsksWithItsFileDialog) {
         EXPECT_EQ(asked[0].request.defaultSuffix.toStdString(), c.suffix);
         EXPECT_EQ(asked[0].request.filter.toStdString(), c.filter);
     }
-    EXPECT_EQ(messages, std::vector<std::string>{});
-}
-
-struct LoadCase {
-    const char* name;
-    int command;
-    const char* file;  // the file chosen; null: Cancel
-    std::vector<std::string> cards;
-    int records;
-    const char* status;
-    const char* dataFile;  // below the root; "" for none
-    int index;
-};
-
-// OK loads the chosen file; Cancel leaves the list emptied, no data file, and
-// the status of the list that was cleared.
-TEST_F(FileCommandsTest, LoadCommandsWithOkAndCancel) {
-    const LoadCase cases[] = {
-        {"Load INI, OK",
-         kLoadIni,
-         "other.ini",
-         {"40-100-001", "40-300-001"},
-         0,
-         "2 cards loaded",
-         "other.ini",
-         3},
-        {"Load INI, Cancel", kLoadIni, nullptr, {}, 0, "7 cards loaded", "", 8},
-        {"Load CSV, OK",
-         kLoadCsv,
-         "cards.csv",
-         {"40-200-001", "40-200-002"},
-         2,
-         "2 cards loaded",
-         "cards.csv",
-         1},
-        {"Load CSV, Cancel", kLoadCsv, nullptr, {}, 0, "7 cards loaded", "", 8},
-    };
-    for (const LoadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto dialog = start();
-        ASSERT_EQ(dialog->cardData().m_nIndex, 8);
-        answer(c.file ? std::optional(file(c.file)) : std::nullopt);
-        runGrayed(*dialog, c.command);
-        EXPECT_EQ(cards(*dialog), c.cards);
-        EXPECT_EQ(cardsWithRecords(*dialog), c.records);
-        EXPECT_EQ(text(*dialog, 1032), c.status);
-        EXPECT_EQ(dialog->cardData().m_strDataFile, *c.dataFile ? file(c.dataFile) : "");
-        EXPECT_EQ(dialog->cardData().m_nIndex, c.index);
-        EXPECT_EQ(messages, std::vector<std::string>{});
-    }
-}
-
-// A load changes where the details come from, but the details shown stay
-// until the next selection; after a CSV load only the names remain to show.
-TEST_F(FileCommandsTest, SelectionAfterALoadReadsTheLoadedFile) {
-    driver.models["40-100-001"].names = {"ch1"};
-    auto dialog = start();
-    clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
-    ASSERT_EQ(text(*dialog, 1010), "999.9 MHz");
-
-    answer(file("other.ini"));
-    runGrayed(*dialog, kLoadIni);
-    EXPECT_EQ(text(*dialog, 1010), "999.9 MHz");
-    EXPECT_EQ(listLines(*control<QListView>(*dialog, 1033)), std::vector<std::string>{"ch1"});
-    clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
-    EXPECT_EQ(text(*dialog, 1010), "500.0 MHz");
-    EXPECT_EQ(text(*dialog, 1034), "");
-    clickEntry(*control<QListView>(*dialog, 1001), "40-300-001");
-    EXPECT_EQ(text(*dialog, 1011), "   30");
-
-    answer(file("cards.csv"));
-    runGrayed(*dialog, kLoadCsv);
-    clickEntry(*control<QListView>(*dialog, 1001), "40-200-001");
-    for (int id : kDetailEditIds) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(text(*dialog, id), id == 1008 ? "40-200-001" : "");
-    }
-    EXPECT_EQ(buttonText(*dialog, 1000), "changeover same_as");
-    EXPECT_EQ(buttonText(*dialog, 1002), "configurable same_as");
-}
-
-struct SaveCase {
-    const char* name;
-    int command;
-    const char* file;  // null: Cancel
-    const char* dataFile;
-    std::function<std::string()> bytes;  // of the file written
-    const char* bandwidthShown;          // of 40-200-001, selected afterwards
-};
-
-// After a CSV load every entry carries a record: Save INI and Save CSV write
-// them all. Cancel writes nothing and leaves no data file; the list and the
-// status stay as they were.
-TEST_F(FileCommandsTest, SaveCommandsWithOkAndCancelAfterACsvLoad) {
-    const SaveCase cases[] = {
-        {"Save INI, OK", kSaveIni, "saved.ini", "saved.inix", savedTableDatabase, "2.5 GHz"},
-        {"Save INI, Cancel", kSaveIni, nullptr, "", nullptr, ""},
-        {"Save CSV, OK", kSaveCsv, "saved.csv", "saved.csv", [] { return crlf(kTable); }, ""},
-        {"Save CSV, Cancel", kSaveCsv, nullptr, "", nullptr, ""},
-    };
-    for (const SaveCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(file("saved.ini"));
-        std::filesystem::remove(file("saved.inix"));
-        std::filesystem::remove(file("saved.csv"));
-        auto dialog = start();
-        answer(file("cards.csv"));
-        runGrayed(*dialog, kLoadCsv);
-        ASSERT_EQ(cardsWithRecords(*dialog), 2);
-
-        answer(c.file ? std::optional(file(c.file)) : std::nullopt);
-        runSave(*dialog, c.command);
-        if (c.file) {
-            EXPECT_EQ(readBytes(file(c.file)), c.bytes());
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(file("saved.ini")));
-            EXPECT_FALSE(std::filesystem::exists(file("saved.csv")));
-        }
-        EXPECT_EQ(dialog->cardData().m_strDataFile, *c.dataFile ? file(c.dataFile) : "");
-        EXPECT_EQ(cards(*dialog), (std::vector<std::string>{"40-200-001", "40-200-002"}));
-        EXPECT_EQ(text(*dialog, 1032), "2 cards loaded");
-        EXPECT_EQ(messages, std::vector<std::string>{});
-
-        clickEntry(*control<QListView>(*dialog, 1001), "40-200-001");
-        EXPECT_EQ(text(*dialog, 1010), c.bandwidthShown);
-    }
-}
-
-// Entries loaded from a database carry no records: Save INI writes only the
-// identification section and Save CSV only the header. An empty list writes
-// no file at all, yet the data file still changes.
-TEST_F(FileCommandsTest, SavesOfListsWithoutRecords) {
-    auto dialog = start();
-    answer(file("other.ini"));
-    runGrayed(*dialog, kLoadIni);
-    answer(file("ids.ini"));
-    runSave(*dialog, kSaveIni);
-    EXPECT_EQ(readBytes(file("ids.ini")), identificationOnly());
-    answer(file("header.csv"));
-    menuCommand(*dialog, kSaveCsv)->trigger();
-    EXPECT_EQ(readBytes(file("header.csv")), crlf(std::string(kCardTableHeader) + "\n"));
-
-    answer(std::nullopt);
-    runGrayed(*dialog, kLoadIni);
-    ASSERT_EQ(cards(*dialog), std::vector<std::string>{});
-    answer(file("empty.csv"));
-    menuCommand(*dialog, kSaveCsv)->trigger();
-    EXPECT_FALSE(std::filesystem::exists(file("empty.csv")));
-    EXPECT_EQ(dialog->cardData().m_strDataFile, file("empty.csv"));
-    answer(file("empty.ini"));
-    menuCommand(*dialog, kSaveIni)->trigger();
-    EXPECT_FALSE(std::filesystem::exists(file("empty.ini")));
-    EXPECT_FALSE(std::filesystem::exists(file("empty.inix")));
-    EXPECT_EQ(dialog->cardData().m_strDataFile, file("empty.inix"));
     EXPECT_EQ(messages, std::vector<std::string>{});
 }
 
@@ -446,34 +267,6 @@ TEST_F(FileCommandsTest, StateButtonsCycleThroughThreeStates) {
             EXPECT_EQ(buttonText(*dialog, other), otherText);
         }
     }
-}
-
-// The buttons count from their own states, not from what the details view
-// last wrote onto them, and change no record, no other field and no file.
-TEST_F(FileCommandsTest, StateButtonsIgnoreWhatTheDetailsShowed) {
-    auto dialog = start();
-    const std::string database = readBytes(root.dir().file("Drivers/tamrix/tamrix.ini"));
-    for (const StateButtonCase& c : kStateButtons) {
-        SCOPED_TRACE(c.button);
-        // Shows "changeover"/"YES" and "configurable"/"Type 3".
-        clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
-        ASSERT_EQ(text(*dialog, c.edit), c.button == 1000 ? "YES" : "Type 3");
-        const CCardRecord before = dialog->cardData().m_record;
-
-        clickStateButton(*dialog, c.button);
-        EXPECT_EQ(buttonText(*dialog, c.button), c.cycle[0].first);
-        EXPECT_EQ(text(*dialog, c.edit), c.cycle[0].second);
-        EXPECT_EQ(text(*dialog, 1010), "999.9 MHz");
-        EXPECT_EQ(dialog->cardData().m_record.changeover, before.changeover);
-        EXPECT_EQ(dialog->cardData().m_record.configurable, before.configurable);
-
-        // A selection writes over the texts but not over the state.
-        clickEntry(*control<QListView>(*dialog, 1001), "40-100-002");
-        clickStateButton(*dialog, c.button);
-        EXPECT_EQ(buttonText(*dialog, c.button), c.cycle[1].first);
-        EXPECT_EQ(text(*dialog, c.edit), c.cycle[1].second);
-    }
-    EXPECT_EQ(readBytes(root.dir().file("Drivers/tamrix/tamrix.ini")), database);
 }
 
 // Editing shows Add and Delete and enables the two save items, and only

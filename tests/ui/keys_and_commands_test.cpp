@@ -64,22 +64,22 @@ TEST_F(DialogTest, EnterInListsAndEditsKeepsTheDialogOpen) {
 TEST_F(DialogTest, EscapeExitAndCloseEndTheDialogAndClearTheList) {
     struct Case {
         const char* name;
-        std::function<void(ui::CquillmarDlg&)> end;
+        std::function<void(ui::QtDialogView&)> end;
         int result;
     };
     const Case cases[] = {
         {"Escape in the card list",
-         [](ui::CquillmarDlg& d) { QTest::keyClick(control<QListView>(d, 1001), Qt::Key_Escape); },
+         [](ui::QtDialogView& d) { QTest::keyClick(control<QListView>(d, 1001), Qt::Key_Escape); },
          QDialog::Rejected},
         {"Escape in a detail edit",
-         [](ui::CquillmarDlg& d) {
+         [](ui::QtDialogView& d) {
              control<QLineEdit>(d, 1010)->setFocus();
              QTest::keyClick(control<QLineEdit>(d, 1010), Qt::Key_Escape);
          },
          QDialog::Rejected},
-        {"File > Exit", [](ui::CquillmarDlg& d) { menuCommand(d, 32775)->trigger(); },
+        {"File > Exit", [](ui::QtDialogView& d) { menuCommand(d, 32775)->trigger(); },
          QDialog::Accepted},
-        {"window close", [](ui::CquillmarDlg& d) { d.close(); }, QDialog::Rejected},
+        {"window close", [](ui::QtDialogView& d) { d.close(); }, QDialog::Rejected},
     };
     root.writeDatabase(kTestDatabase);
     for (const Case& c : cases) {
@@ -294,48 +294,6 @@ TEST_F(DialogTest, ExportListWritesTheChannelList) {
     EXPECT_EQ(readBytes(out), "40-100-001\r\nch1\r\nch2\r\nch3\r\n");
     EXPECT_TRUE(waitCursorWhileWriting);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-}
-
-// After a driver failure the export holds the card name and the two error lines.
-TEST_F(DialogTest, ExportAfterADriverFailureWritesTheErrorLines) {
-    root.writeDatabase(kTestDatabase);
-    const auto status = static_cast<DriverStatus>(0xBFFA4001);
-    driver.models["40-100-004"].openStatus = status;
-    const std::string out = root.dir().file("failed.csv");
-    ScopedSaveFileDialog seam(
-        [&](QWidget*, const ui::SaveFileRequest&) { return QString::fromStdString(out); });
-    ScopedModalRunner runner(pressOk);
-    auto dialog = start();
-    clickEntry(*control<QListView>(*dialog, 1001), "40-100-004");
-    QTest::mouseClick(control<QPushButton>(*dialog, 1004), Qt::LeftButton);
-    EXPECT_EQ(readBytes(out), "40-100-004\r\nErr bffa4001\r\n" + driver.textFor(status) + "\r\n");
-}
-
-// Nothing to export: no save dialog. Cancel: no file.
-TEST_F(DialogTest, ExportWithoutChannelsOrCancelledWritesNothing) {
-    root.writeDatabase(kTestDatabase);
-    driver.models["40-100-001"].names = {"ch1"};
-    int asked = 0;
-    ScopedSaveFileDialog seam([&](QWidget*, const ui::SaveFileRequest&) {
-        ++asked;
-        return QString();
-    });
-    auto dialog = start();
-    QPushButton* exportList = control<QPushButton>(*dialog, 1004);
-    QTest::mouseClick(exportList, Qt::LeftButton);                 // nothing selected yet
-    clickEntry(*control<QListView>(*dialog, 1001), "40-100-006");  // a card without channels
-    QTest::mouseClick(exportList, Qt::LeftButton);
-    EXPECT_EQ(asked, 0);
-
-    clickEntry(*control<QListView>(*dialog, 1001), "40-100-001");
-    QTest::mouseClick(exportList, Qt::LeftButton);
-    EXPECT_EQ(asked, 1);
-    // The database is still the only file below the root.
-    int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.dir().path())) {
-        files += entry.is_regular_file() ? 1 : 0;
-    }
-    EXPECT_EQ(files, 1);
 }
 
 // A file that cannot be written is reported in a message naming it.

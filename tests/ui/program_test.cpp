@@ -57,7 +57,7 @@ TEST(ScreenshotTest, RendersTheDialogOnTheSample) {
     DriverBinding binding = bindTamrixDriverFile(QUILLMAR_TAMRIX_LIBRARY);
     ASSERT_NE(binding.driver, nullptr) << binding.error;
     {
-        ui::CquillmarDlg dialog(*binding.driver);
+        ui::QtDialogView dialog(*binding.driver);
         dialog.show();
         QLineEdit* status = control<QLineEdit>(dialog, 1032);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 60000));

@@ -42,7 +42,7 @@ TEST_F(StartupTest, LoadsTheLocatedDatabaseOnTheFirstTick) {
 
         // The load writes the status last, still under the wait cursor.
         bool waitCursorAtStatus = false;
-        ui::CquillmarDlg dialog(driver);
+        ui::QtDialogView dialog(driver);
         QLineEdit* status = control<QLineEdit>(dialog, 1032);
         QObject::connect(status, &QLineEdit::textChanged, [&] {
             const QCursor* cursor = QGuiApplication::overrideCursor();

@@ -1,6 +1,6 @@
-// The dialog templates as built widgets: dialog units to pixels, every
-// control of the main dialog with its id, kind, text, place and state, and
-// the window itself.
+// The dialog templates as built widgets: dialog units to pixels, and every
+// row of each template of resources/ turned into the widget it describes
+// (id, kind, place, text, styles, tab order), then the main window itself.
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
@@ -9,6 +9,12 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "resources/templates.h"
 #include "ui/template_builder.h"
@@ -38,173 +44,203 @@ TEST(DialogUnitsTest, ConvertLikeTheWindowsDialogManager) {
     }
 }
 
+// A font whose letters the font system itself reports as all one width: the
+// platform's fixed font when it is one (not every monospace family says so:
+// Noto Sans Mono does not), otherwise the first family that is.
+std::optional<QFont> knownFixedPitchFont() {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(fixed).fixedPitch()) return fixed;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family)) continue;
+        const QFont candidate(family);
+        if (QFontInfo(candidate).fixedPitch()) return candidate;
+    }
+    return std::nullopt;
+}
+
 // The horizontal base unit is the average width of the 52 letters, the
 // vertical one the font's height (ascent plus descent, as Windows' tmHeight).
 // A fixed-pitch font's letters are all as wide as "x", so at any size its
 // horizontal unit is that width, give or take the rounding to whole pixels.
 TEST(DialogUnitsTest, OfAFixedPitchFontAreItsLetterWidthAndHeight) {
     ensureApplication();
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    ASSERT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+    std::optional<QFont> font = knownFixedPitchFont();
+    if (!font) GTEST_SKIP() << "no font on this machine is reported as fixed pitch";
+    SCOPED_TRACE(font->family().toStdString());
     for (int points : {8, 13, 24}) {
         SCOPED_TRACE(points);
-        font.setPointSize(points);
-        const QFontMetricsF metrics(font);
-        const ui::DialogUnits units = ui::dialogUnitsOf(font);
+        font->setPointSize(points);
+        const QFontMetricsF metrics(*font);
+        const ui::DialogUnits units = ui::dialogUnitsOf(*font);
         EXPECT_NEAR(units.baseX, metrics.horizontalAdvance(QLatin1Char('x')), 0.52);
-        EXPECT_EQ(units.baseY, QFontMetrics(font).ascent() + QFontMetrics(font).descent());
+        EXPECT_EQ(units.baseY, QFontMetrics(*font).ascent() + QFontMetrics(*font).descent());
     }
 }
 
-enum class Widget { List, Edit, Button };
+bool takesFocus(res::Kind kind) {
+    return kind == res::Kind::List || kind == res::Kind::Edit || kind == res::Kind::Button ||
+           kind == res::Kind::DefaultButton;
+}
 
-struct ControlCase {
-    int id;
-    Widget widget;
-    const char* text;
-    res::DluRect rect;
-    bool visible;
-    bool enabled;
-};
+// Where a static text's style puts its text.
+Qt::Alignment alignmentOfText(unsigned style) {
+    const Qt::Alignment horizontal = (style & res::kAlignRight)    ? Qt::AlignRight
+                                     : (style & res::kAlignCenter) ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
+    return horizontal | ((style & res::kCenterVertically) ? Qt::AlignVCenter : Qt::AlignTop);
+}
 
-// Every control of the main dialog as the program starts (before the first
-// load), checked against the dialog's layout table row by row.
-TEST_F(DialogTest, MainDialogHasEveryControl) {
-    ui::CquillmarDlg dialog(driver);
-    dialog.show();
-    const ui::DialogUnits units = ui::dialogUnitsOf(ui::templateFont(res::kMainDialog));
-    const ControlCase controls[] = {
-        {1001, Widget::List, "", {6, 48, 126, 178}, true, true},
-        {1008, Widget::Edit, "", {192, 48, 94, 14}, true, true},
-        {1009, Widget::Edit, "", {360, 48, 94, 14}, true, true},
-        {1010, Widget::Edit, "", {192, 66, 94, 14}, true, true},
-        {1021, Widget::Edit, "", {360, 66, 94, 14}, true, true},
-        {1011, Widget::Edit, "", {192, 84, 94, 14}, true, true},
-        {1012, Widget::Edit, "", {360, 84, 94, 14}, true, true},
-        {1013, Widget::Edit, "", {192, 102, 94, 14}, true, true},
-        {1014, Widget::Edit, "", {360, 102, 94, 14}, true, true},
-        {1015, Widget::Edit, "", {192, 120, 94, 14}, true, true},
-        {1016, Widget::Edit, "", {360, 120, 94, 14}, true, true},
-        {1017, Widget::Edit, "", {192, 138, 94, 14}, true, true},
-        {1018, Widget::Edit, "", {360, 138, 94, 14}, true, true},
-        {1019, Widget::Edit, "", {192, 156, 94, 14}, true, true},
-        {1020, Widget::Edit, "", {360, 156, 94, 14}, true, true},
-        {1022, Widget::Edit, "", {192, 174, 94, 14}, true, true},
-        {1034, Widget::Edit, "", {360, 174, 94, 14}, true, true},
-        {1024, Widget::Edit, "", {192, 192, 30, 14}, true, true},
-        {1035, Widget::Edit, "", {360, 192, 94, 14}, true, true},
-        {1036, Widget::Edit, "", {359, 210, 94, 14}, true, true},
-        {1026, Widget::Edit, "", {242, 231, 212, 14}, true, true},
-        {1033, Widget::List, "", {463, 61, 56, 168}, true, true},
-        {1004, Widget::Button, "Export List", {462, 233, 57, 12}, true, true},
-        {1006, Widget::Button, "Add", {7, 233, 40, 12}, false, true},
-        {1032, Widget::Edit, "", {37, 233, 36, 12}, true, false},
-        {1007, Widget::Button, "Delete", {83, 233, 44, 12}, false, true},
-        {1002, Widget::Button, "configurable same_as", {57, 232, 80, 13}, false, false},
-        {1000, Widget::Button, "changeover same_as", {114, 231, 59, 14}, false, false},
-    };
-    for (const ControlCase& c : controls) {
-        SCOPED_TRACE(c.id);
-        QWidget* widget = control<QWidget>(dialog, c.id);
-        ASSERT_NE(widget, nullptr);
-        switch (c.widget) {
-            case Widget::List:
-                EXPECT_NE(qobject_cast<QListView*>(widget), nullptr);
-                break;
-            case Widget::Edit: {
-                auto* edit = qobject_cast<QLineEdit*>(widget);
-                ASSERT_NE(edit, nullptr);
-                EXPECT_EQ(edit->text().toStdString(), c.text);
-                EXPECT_FALSE(edit->isReadOnly());
-                EXPECT_EQ(edit->hasFrame(), c.id != 1032);
-                break;
-            }
-            case Widget::Button: {
-                auto* button = qobject_cast<QPushButton*>(widget);
-                ASSERT_NE(button, nullptr);
-                EXPECT_EQ(button->text().toStdString(), c.text);
-                EXPECT_FALSE(button->isDefault());
-                EXPECT_FALSE(button->autoDefault());
-                break;
-            }
+// Checks one built widget against the template row it came from.
+void expectBuiltAsTheRowSays(const QWidget& client, QWidget* widget, const res::ControlSpec& row,
+                             const ui::DialogUnits& units) {
+    const QString name = row.id == res::kStatic ? QString() : QString::number(row.id);
+    EXPECT_EQ(widget->objectName(), name);
+    EXPECT_EQ(widget->geometry(), units.toPixels(row.rect));
+    EXPECT_EQ(widget->isVisibleTo(&client), !(row.style & res::kHidden));
+    EXPECT_EQ(widget->isEnabled(), !(row.style & res::kDisabled));
+    const Qt::FocusPolicy focus = !takesFocus(row.kind)         ? Qt::NoFocus
+                                  : (row.style & res::kTabStop) ? Qt::StrongFocus
+                                                                : Qt::ClickFocus;
+    EXPECT_EQ(widget->focusPolicy(), focus);
+    const std::string text(row.text);
+    switch (row.kind) {
+        case res::Kind::List: {
+            auto* list = qobject_cast<QListView*>(widget);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->selectionMode(), (row.style & res::kNoSelection)
+                                                 ? QAbstractItemView::NoSelection
+                                                 : QAbstractItemView::SingleSelection);
+            EXPECT_EQ(list->verticalScrollBarPolicy(),
+                      (row.style & res::kVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(list->frameShape() != QFrame::NoFrame, bool(row.style & res::kBorder));
+            break;
         }
-        EXPECT_EQ(widget->geometry(), units.toPixels(c.rect));
-        EXPECT_EQ(widget->isVisibleTo(&dialog), c.visible);
-        EXPECT_EQ(widget->isEnabled(), c.enabled);
+        case res::Kind::Edit: {
+            auto* edit = qobject_cast<QLineEdit*>(widget);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text().toStdString(), text);
+            EXPECT_EQ(edit->hasFrame(), bool(row.style & res::kBorder));
+            EXPECT_EQ(edit->isReadOnly(), bool(row.style & res::kReadOnly));
+            break;
+        }
+        case res::Kind::Button:
+        case res::Kind::DefaultButton: {
+            auto* button = qobject_cast<QPushButton*>(widget);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text().toStdString(), text);
+            // Only the template's default button answers Enter pressed elsewhere.
+            EXPECT_EQ(button->isDefault(), row.kind == res::Kind::DefaultButton);
+            EXPECT_EQ(button->autoDefault(), row.kind == res::Kind::DefaultButton);
+            break;
+        }
+        case res::Kind::Text: {
+            auto* label = qobject_cast<QLabel*>(widget);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text().toStdString(), text);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);  // no mnemonics, no markup
+            EXPECT_EQ(label->alignment(), alignmentOfText(row.style));
+            EXPECT_EQ(label->wordWrap(), bool(row.style & res::kWordWrap));
+            break;
+        }
+        case res::Kind::Bitmap:
+        case res::Kind::Icon: {
+            auto* picture = qobject_cast<QLabel*>(widget);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_FALSE(picture->pixmap().isNull()) << "image " << row.image;
+            EXPECT_LE(picture->pixmap().width(), widget->width());
+            EXPECT_LE(picture->pixmap().height(), widget->height());
+            break;
+        }
     }
-    EXPECT_EQ(control<QListView>(dialog, 1001)->selectionMode(),
-              QAbstractItemView::SingleSelection);
-    EXPECT_EQ(control<QListView>(dialog, 1033)->selectionMode(), QAbstractItemView::NoSelection);
 }
 
-struct LabelCase {
-    const char* text;
-    res::DluRect rect;
-    Qt::Alignment alignment;
+// The templates by their resource number.
+const res::DialogTemplate& templateOf(int id) {
+    for (const res::DialogTemplate* dialogTemplate :
+         {&res::kMainDialog, &res::kAboutBox, &res::kErrMessage}) {
+        if (dialogTemplate->id == id) return *dialogTemplate;
+    }
+    throw std::invalid_argument("no template " + std::to_string(id));
+}
+
+class TemplateBuilderTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ensureApplication(); }
 };
 
-// The labels, the note and the channel list's caption; labels carry no mnemonics.
-TEST_F(DialogTest, MainDialogHasEveryLabel) {
-    ui::CquillmarDlg dialog(driver);
-    const ui::DialogUnits units = ui::dialogUnitsOf(ui::templateFont(res::kMainDialog));
-    const Qt::Alignment label = Qt::AlignRight | Qt::AlignVCenter;
-    const LabelCase labels[] = {
-        {"Card Number", {132, 48, 55, 15}, label},
-        {"Same_As", {294, 48, 59, 14}, label},
-        {"Bandwidth", {132, 66, 55, 14}, label},
-        {"Impedance", {294, 66, 59, 14}, label},
-        {"DC Voltage", {132, 84, 55, 14}, label},
-        {"AC Voltage", {294, 84, 59, 14}, label},
-        {"DC Carry I", {132, 102, 55, 14}, label},
-        {"AC Carry I", {294, 102, 59, 14}, label},
-        {"DC Switch I", {132, 120, 55, 14}, label},
-        {"AC Switch I", {294, 120, 59, 14}, label},
-        {"DC Carry W", {132, 138, 55, 14}, label},
-        {"AC Carry W", {294, 138, 59, 14}, label},
-        {"DC Switch W", {132, 156, 55, 14}, label},
-        {"AC Switch W", {294, 156, 59, 14}, label},
-        {"Settling time", {132, 174, 55, 14}, label},
-        {"Changeover", {294, 174, 59, 14}, label},
-        {"Wiremode", {138, 192, 47, 14}, label},
-        {"Configurable", {294, 192, 59, 14}, label},
-        {"Override Check", {297, 209, 59, 14}, label},
-        {"Configuration", {191, 231, 45, 14}, label},
-        {"Note: this data is not fully maintained and may differ from data sheet values",
-         {139, 211, 159, 17},
-         Qt::AlignLeft | Qt::AlignTop},
-        {"Channel Names", {465, 49, 54, 8}, Qt::AlignHCenter | Qt::AlignTop},
-    };
-    std::map<std::string, const QLabel*> found;
-    for (const QLabel* widget : dialog.findChildren<QLabel*>()) {
-        if (!widget->text().isEmpty()) found[widget->text().toStdString()] = widget;
+// Each row of a template becomes one widget, in the table's order, as the row
+// describes it, and Tab reaches the focusable ones in that order.
+TEST_P(TemplateBuilderTest, BuildsEveryRowAsItsWidget) {
+    const res::DialogTemplate& dialogTemplate = templateOf(GetParam());
+    QWidget client;
+    const QSize size = ui::buildControls(client, dialogTemplate);
+    const ui::DialogUnits units = ui::dialogUnitsOf(ui::templateFont(dialogTemplate));
+    EXPECT_EQ(size, units.toPixels(dialogTemplate.cx, dialogTemplate.cy));
+    EXPECT_EQ(client.font(), ui::templateFont(dialogTemplate));
+
+    const QList<QWidget*> widgets = client.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(widgets.size(), static_cast<qsizetype>(dialogTemplate.controls.size()));
+    std::vector<QWidget*> tabStops;
+    for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const res::ControlSpec& row = dialogTemplate.controls[i];
+        SCOPED_TRACE(::testing::Message() << "row " << i << ", id " << row.id);
+        QWidget* widget = widgets[static_cast<qsizetype>(i)];
+        expectBuiltAsTheRowSays(client, widget, row, units);
+        if (takesFocus(row.kind)) tabStops.push_back(widget);
     }
-    EXPECT_EQ(found.size(), std::size(labels));
-    for (const LabelCase& c : labels) {
-        SCOPED_TRACE(c.text);
-        ASSERT_EQ(found.count(c.text), 1u);
-        const QLabel* widget = found[c.text];
-        EXPECT_EQ(widget->geometry(), units.toPixels(c.rect));
-        EXPECT_EQ(widget->alignment(), c.alignment);
-        EXPECT_EQ(widget->textFormat(), Qt::PlainText);
-        EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus);
+    // The focus chain, read from the first control round to it again, meets
+    // the controls in the table's order (their own parts lie in between).
+    ASSERT_FALSE(tabStops.empty());
+    std::vector<QWidget*> chain = {tabStops.front()};
+    for (QWidget* next = tabStops.front()->nextInFocusChain(); next != tabStops.front();
+         next = next->nextInFocusChain()) {
+        if (std::find(tabStops.begin(), tabStops.end(), next) != tabStops.end())
+            chain.push_back(next);
+    }
+    EXPECT_EQ(chain, tabStops);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, TemplateBuilderTest,
+                         ::testing::Values(res::kMainDialogTemplate, res::kAboutBoxTemplate,
+                                           res::kErrMessageTemplate));
+
+// The main window builds its client area from template 102: each control the
+// template names is there once, where the template places it.
+TEST_F(DialogTest, MainDialogHoldsTheTemplatesControls) {
+    ui::QtDialogView dialog(driver);
+    const ui::DialogUnits units = ui::dialogUnitsOf(ui::templateFont(res::kMainDialog));
+    const int menuHeight = dialog.findChild<QMenuBar*>()->height();
+    for (const res::ControlSpec& row : res::kMainDialog.controls) {
+        if (row.id == res::kStatic) continue;
+        SCOPED_TRACE(row.id);
+        const QList<QWidget*> found = dialog.findChildren<QWidget*>(QString::number(row.id));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.front()->mapTo(&dialog, QPoint(0, 0)),
+                  units.toPixels(row.rect).topLeft() + QPoint(0, menuHeight));
+        EXPECT_EQ(found.front()->size(), units.toPixels(row.rect).size());
     }
 }
 
 // A fixed-size window captioned "Velmora", with the program's icon and banner
 // and no minimise or maximise box.
 TEST_F(DialogTest, WindowIsFixedSizeWithCaptionIconAndBanner) {
-    ui::CquillmarDlg dialog(driver);
+    ui::QtDialogView dialog(driver);
     dialog.show();
-    EXPECT_EQ(dialog.windowTitle().toStdString(), "Velmora");
+    EXPECT_EQ(dialog.windowTitle().toStdString(), res::kMainDialog.caption);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dialog.windowIcon().isNull());
 
-    // The client area is the template's 526 x 252 units below the menu bar.
+    // The client area is the template's size below the menu bar.
     const ui::DialogUnits units = ui::dialogUnitsOf(ui::templateFont(res::kMainDialog));
     const int menuHeight = dialog.findChild<QMenuBar*>()->height();
-    EXPECT_EQ(dialog.size(), units.toPixels(526, 252) + QSize(0, menuHeight));
+    EXPECT_EQ(dialog.size(),
+              units.toPixels(res::kMainDialog.cx, res::kMainDialog.cy) + QSize(0, menuHeight));
+    const auto bannerRow =
+        std::find_if(res::kMainDialog.controls.begin(), res::kMainDialog.controls.end(),
+                     [](const res::ControlSpec& row) { return row.kind == res::Kind::Bitmap; });
+    ASSERT_NE(bannerRow, res::kMainDialog.controls.end());
 
     const QPixmap banner = ui::loadBitmap(res::kBannerBitmap);
     EXPECT_EQ(banner.size(), QSize(760, 52));
@@ -212,7 +248,8 @@ TEST_F(DialogTest, WindowIsFixedSizeWithCaptionIconAndBanner) {
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
         if (!label->pixmap().isNull()) {
             ++pictures;
-            EXPECT_EQ(label->geometry(), units.toPixels({12, 6, 507, 32}));
+            EXPECT_EQ(label->mapTo(&dialog, QPoint(0, 0)),
+                      units.toPixels(bannerRow->rect).topLeft() + QPoint(0, menuHeight));
         }
     }
     EXPECT_EQ(pictures, 1);

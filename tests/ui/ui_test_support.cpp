@@ -67,8 +67,8 @@ void IviRoot::writeDatabase(const std::string& lines) const {
 
 namespace quillmar::testing {
 
-std::unique_ptr<ui::CquillmarDlg> DialogTest::start() {
-    auto dialog = std::make_unique<ui::CquillmarDlg>(driver);
+std::unique_ptr<ui::QtDialogView> DialogTest::start() {
+    auto dialog = std::make_unique<ui::QtDialogView>(driver);
     dialog->show();
     QLineEdit* status = control<QLineEdit>(*dialog, 1032);
     // Waits for the start-up timer's load, however long a loaded machine takes.

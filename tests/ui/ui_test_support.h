@@ -74,7 +74,7 @@ using ScopedOpenFileDialog = ScopedSeam<ui::OpenFileDialog, &ui::setOpenFileDial
 
 #include <gtest/gtest.h>
 
-#include "ui/quillmar_dlg.h"
+#include "ui/qt_dialog_view.h"
 
 namespace quillmar::testing {
 
@@ -151,7 +151,7 @@ protected:
     void SetUp() override { ensureApplication(); }
 
     // Shows the dialog and returns once its status field reports the load.
-    std::unique_ptr<ui::CquillmarDlg> start();
+    std::unique_ptr<ui::QtDialogView> start();
 
     IviRoot root;
     FakeSwitchDriver driver;

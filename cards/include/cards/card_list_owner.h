@@ -26,7 +26,15 @@ struct CardListOwner {
     CardListObserver* observer = nullptr;
     ProfileStore profile;  // every profile file the operations read or write
 
+    // The status goes to the observer too; write it through here only.
     void setStatus(std::string text);
+
+    // Empties the card list, and the records of its entries with it.
+    void clearCardList();
+    // Makes `file` the file the details view reads (empty: none).
+    void setDataFile(std::string file);
+    // Starts the index counter again, as before a load.
+    void resetIndex();
 };
 
 // "%d cards loaded" with the number of entries in the list.

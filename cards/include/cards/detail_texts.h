@@ -49,6 +49,15 @@ struct DetailTexts {
     }
 };
 
+// The texts of the two state buttons for a state: -1 takes the same-as
+// card's, 0 is off, any other value on.
+std::string changeoverButtonText(int state);
+std::string configurableButtonText(int state);
+
+// A yes/no field's text: empty for -1, "NO" for 0, "YES" for 1, and any
+// other value as its number.
+std::string yesNoText(int state);
+
 // Formats every detail field of `record` for card `cardName`.
 DetailTexts formatDetailTexts(std::string_view cardName, const CCardRecord& record);
 

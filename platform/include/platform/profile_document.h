@@ -26,6 +26,7 @@
 #include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/huge_pages.h"
+#include "platform/read_only_file.h"
 
 namespace quillmar {
 
@@ -150,7 +151,7 @@ private:
 
     // The text, when in memory; shared with reader copies.
     mutable std::shared_ptr<const FileBytes> m_text;
-    mutable int m_fd = -1;  // the file, while the text is not in memory
+    mutable std::optional<ReadOnlyFile> m_file;  // while the text is not in memory
     mutable std::size_t m_sectionsReadFromFile = 0;
     // The part of the file read last, for walks over many sections.
     mutable std::unique_ptr<char[]> m_window;

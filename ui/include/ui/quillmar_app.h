@@ -17,9 +17,9 @@ class CquillmarApp : public QApplication {
 public:
     CquillmarApp(int& argc, char** argv);
 
-    // Runs CquillmarDlg modally on `driver` and returns false once it has
-    // closed: no message loop is to follow. A non-empty `database` is loaded
-    // at start-up instead of the located one.
+    // Runs the main dialog (QtDialogView over CquillmarDlg) modally on `driver` and returns false
+    // once it has closed: no message loop is to follow. A non-empty `database` is loaded at
+    // start-up instead of the located one.
     bool InitInstance(SwitchDriver& driver, const std::string& database = {});
 };
 

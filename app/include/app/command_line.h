@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmar::ui {
+namespace quillmar::app {
 
 struct ProgramCommand {
     enum class Action { Run, Help, Version, UsageError };
@@ -36,4 +36,4 @@ bool isReadableFile(const std::string& nativePath);
 // absolute native path it is read from.
 std::string searchedPath(const std::string& file);
 
-}  // namespace quillmar::ui
+}  // namespace quillmar::app

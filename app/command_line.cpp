@@ -1,4 +1,4 @@
-#include "ui/command_line.h"
+#include "app/command_line.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include "platform/paths.h"
 #include "quillmar/version.h"
 
-namespace quillmar::ui {
+namespace quillmar::app {
 
 ProgramCommand parseCommandLine(const std::vector<std::string>& arguments) {
     ProgramCommand command;
@@ -97,4 +97,4 @@ std::string searchedPath(const std::string& file) {
     return (error ? native : absolute.lexically_normal()).string();
 }
 
-}  // namespace quillmar::ui
+}  // namespace quillmar::app
