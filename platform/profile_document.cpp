@@ -861,12 +861,12 @@ void ProfileDocument::removeKey(std::string_view section, std::string_view key) 
     EditedLines& lines = editedLines(writableSections()[*index]);
     key = trimProfileBlanks(key);
     const std::uint32_t hash = hashIgnoreCase(key);
+    // The first entry of the key goes; a later one of the same key then reads.
+    const std::uint32_t removed = findLine(lines, key, hash);
+    if (removed == kNoLine) return;
     std::vector<std::uint32_t> kept;
     for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
-        const Line& candidate = line(i);
-        const bool removed =
-            candidate.isEntry && candidate.keyHash == hash && equalsIgnoreCase(lineKey(i), key);
-        if (!removed) kept.push_back(i);
+        if (i != removed) kept.push_back(i);
     }
     lines = EditedLines{};
     for (const std::uint32_t i : kept) {

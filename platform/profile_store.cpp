@@ -128,6 +128,7 @@ struct ProfileStore::CachedFile {
     std::uint64_t lookedAt = 0;      // the operation that last looked at it
     bool pending = false;            // holds writes not yet committed
     bool startedOver = false;        // the pending writes begin from an empty file
+    bool pinned = false;             // a reader's: read as shared, never looked at again
     std::vector<Write> writes;       // the pending writes, unless startedOver
 };
 
@@ -181,6 +182,7 @@ void ProfileStore::reread(CachedFile& cached) {
     cached.document = opened ? std::move(opened) : std::make_shared<ProfileDocument>();
     cached.stamp = stamp;
     cached.filesWritten = written;
+    cached.pinned = false;
     ++m_parses;
     // Another program's change comes first, ours on top of it.
     for (const Write& write : cached.writes) write.applyTo(*cached.document);
@@ -189,7 +191,7 @@ void ProfileStore::reread(CachedFile& cached) {
 ProfileStore::CachedFile& ProfileStore::current(const char* file) {
     CachedFile& cached = entry(file);
     if (m_depth == 0) ++m_operation;  // a call of its own
-    if (cached.document && cached.lookedAt == m_operation) return cached;
+    if (cached.document && (cached.pinned || cached.lookedAt == m_operation)) return cached;
     cached.lookedAt = m_operation;
     if (cached.pending && cached.startedOver) return cached;  // the disk copy does not matter
     ++m_looks;
@@ -314,10 +316,11 @@ std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {
     shared.name = cached.name;
     shared.path = cached.path;
     shared.document = std::move(copy);
-    // Current as this store found it in this operation: the reader's next
-    // look compares the file's stamp alone.
+    // The parse as this store found it in this operation, whatever happens
+    // to the file meanwhile: both halves of a walk read the same one.
     shared.stamp = cached.stamp;
     shared.filesWritten = filesWrittenSoFar();
+    shared.pinned = true;
     reader->m_files.push_front(std::move(shared));
     return reader;
 }

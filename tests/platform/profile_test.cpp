@@ -376,6 +376,32 @@ TEST_F(ProfileTest, WritingKeepsOtherLinesAndRemovesOnRequest) {
     EXPECT_EQ(readBytes(file), "; header comment\r\n[a]\r\n; note\r\nk=3\r\n");
 }
 
+// As the platform does, a removal takes the first entry of a key; a later
+// one of the same key then reads, and a second removal takes that one.
+TEST_F(ProfileTest, RemovingAKeyTakesItsFirstEntry) {
+    const std::string file = dir.write("twice.ini", "[a]\nk=1\nj=x\nK = 2\n[A]\nk=3\n");
+    const char* name = file.c_str();
+    struct Step {
+        const char* value;  // null: remove k
+        std::string reads;
+        std::string bytes;
+    };
+    const Step steps[] = {
+        {nullptr, "2", "[a]\r\nj=x\r\nK = 2\r\n[A]\r\nk=3\r\n"},
+        {nullptr, "", "[a]\r\nj=x\r\n[A]\r\nk=3\r\n"},
+        {"4", "4", "[a]\r\nj=x\r\nk=4\r\n[A]\r\nk=3\r\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.bytes);
+        ASSERT_TRUE(profile.WritePrivateProfileStringA("a", "k", step.value, name));
+        EXPECT_EQ(get(profile, file, "a", "k"), step.reads);
+        ASSERT_EQ(profile.commit(file).error, "");
+        EXPECT_EQ(readBytes(file), step.bytes);
+        ProfileStore fresh;
+        EXPECT_EQ(get(fresh, file, "a", "k"), step.reads);
+    }
+}
+
 TEST_F(ProfileTest, StartingOverBeginsFromAnEmptyFile) {
     const std::string file = dir.write("x.ini", "[old]\nk=1\n");
     profile.startOver(file);

@@ -90,7 +90,8 @@ public:
     // a new section goes after the existing ones, a new entry at the end of
     // its section.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
-    // Removes every entry of `key` in the first section of that name.
+    // Removes the first entry of `key` in the first section of that name, as
+    // the platform does: a later entry of the key then reads.
     void removeKey(std::string_view section, std::string_view key);
     // Removes every section of that name.
     void removeSection(std::string_view section);

@@ -65,8 +65,9 @@ public:
 
     // Creates the section and entry as needed, or replaces the entry's value
     // (a new section goes after the existing ones, a new entry at the end of
-    // its section). A null value removes the key, a null key the section. All
-    // three null commits the file: returns false when that fails.
+    // its section). A null value removes the key (its first entry: a later
+    // entry of the same key then reads), a null key every section of that
+    // name. All three null commits the file: returns false when that fails.
     bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                     const char* file);
 
@@ -85,6 +86,7 @@ public:
     // A store for another thread that reads `file` from the parse this one
     // holds (see ProfileDocument::readerCopy), so that a walk over many
     // sections can go on two threads; nullptr when the parse cannot be shared.
+    // It reads that parse for as long as it lives, never the file again.
     std::unique_ptr<ProfileStore> readerFor(const std::string& file);
 
     // While one exists, each file is looked at once: the reads of one
