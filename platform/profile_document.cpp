@@ -1,7 +1,6 @@
 #include "platform/profile_document.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -30,30 +29,6 @@ constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
 // thousand times that.
 constexpr std::uint64_t kJumpsPerWindow = 512;
 constexpr std::uint64_t kJumpsAtFirst = 256;
-
-// The first CR or LF in [p, end), or end; eight bytes at a time.
-const char* findLineBreak(const char* p, const char* end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        const std::uint64_t lf = word ^ (kOnes * '\n');
-        const std::uint64_t cr = word ^ (kOnes * '\r');
-        // The lowest flagged byte of each test is exact.
-        const std::uint64_t found = ((lf - kOnes) & ~lf & kHighs) | ((cr - kOnes) & ~cr & kHighs);
-        if (found != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return p + (std::countr_zero(found) >> 3);
-            } else {
-                return p + (std::countl_zero(found) >> 3);
-            }
-        }
-        p += 8;
-    }
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    return p;
-}
 
 // Reads `file` from `offset` up to `end` (or the file's end) into one reused
 // block, handing the bytes read so far to `feed(chunk, chunkOffset, last)`,
@@ -84,37 +59,6 @@ void readInChunks(const ReadOnlyFile& file, std::uint64_t offset, std::uint64_t 
         if (held > 0 && taken > 0) std::memmove(chunk.get(), chunk.get() + taken, held);
         offset += taken;
     }
-}
-
-// Takes the next line off `text`: up to LF, CR LF or a lone CR.
-std::string_view takeLine(std::string_view& text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* lineEnd = findLineBreak(begin, end);
-    const char* next = lineEnd;
-    if (next < end) next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
-    text = std::string_view(next, static_cast<std::size_t>(end - next));
-    return {begin, static_cast<std::size_t>(lineEnd - begin)};
-}
-
-// The name of a header line ("[name]" after trimming, up to the last "]"), or
-// nullopt when the line is no header.
-std::optional<std::string_view> headerName(std::string_view line) {
-    std::size_t first = 0;
-    while (first < line.size() && isProfileBlank(line[first])) ++first;
-    if (first == line.size() || line[first] != '[') return std::nullopt;
-    const std::string_view content = trimProfileBlanks(line.substr(first));
-    const auto close = content.rfind(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    return trimProfileBlanks(content.substr(1, close - 1));
-}
-
-// The entry of a line, or nullopt when the line holds no "=".
-std::optional<ProfileDocument::Entry> entryOf(std::string_view line) {
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    return ProfileDocument::Entry{trimProfileBlanks(line.substr(0, equals)),
-                                  trimProfileBlanks(line.substr(equals + 1))};
 }
 
 }  // namespace
@@ -328,7 +272,7 @@ struct ProfileDocument::ParsedSection {
         };
         std::string_view rest = body;
         while (!rest.empty()) {
-            if (const auto entry = entryOf(takeLine(rest))) {
+            if (const auto entry = profileEntry(takeLine(rest))) {
                 slots.push_back(
                     Slot{offset(entry->key), static_cast<std::uint32_t>(entry->key.size()),
                          offset(entry->value), static_cast<std::uint32_t>(entry->value.size())});
@@ -370,27 +314,16 @@ public:
     // Takes the whole lines of `text`, which starts at `offset` of the source;
     // with `last`, the rest too. Returns how many bytes it took.
     std::size_t feed(std::string_view text, std::uint64_t offset, bool last) {
-        const char* begin = text.data();
-        const char* end = begin + text.size();
-        const char* p = begin;
-        while (p < end) {
-            const char* lineEnd = findLineBreak(p, end);
-            // A line is whole at its break; a CR at the end may have its LF still to come.
-            if (!last && (lineEnd == end || (*lineEnd == '\r' && lineEnd + 1 == end))) break;
-            const char* next = lineEnd;
-            if (next < end) next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
-            const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-            const auto name = line.size() < kNone ? headerName(line) : std::nullopt;
-            if (name) {
-                addSection(line, *name, offset + static_cast<std::uint64_t>(p - begin),
-                           offset + static_cast<std::uint64_t>(next - begin));
-            } else if (m_document.m_sections->empty()) {
-                // Lines before the first header form a section without one.
-                m_document.m_sections->emplace_back();
-            }
-            p = next;
-        }
-        return static_cast<std::size_t>(p - begin);
+        return takeWholeLines(
+            text, last, [&](std::string_view line, std::size_t begin, std::size_t next) {
+                const auto name = line.size() < kNone ? profileHeaderName(line) : std::nullopt;
+                if (name) {
+                    addSection(line, *name, offset + begin, offset + next);
+                } else if (m_document.m_sections->empty()) {
+                    // Lines before the first header form a section without one.
+                    m_document.m_sections->emplace_back();
+                }
+            });
     }
 
     void finish(std::uint64_t end) {
@@ -716,7 +649,7 @@ const ProfileDocument::Line& ProfileDocument::line(std::uint32_t index) const {
 }
 
 std::string_view ProfileDocument::lineKey(std::uint32_t index) const {
-    return entryOf(line(index).view())->key;
+    return profileEntry(line(index).view())->key;
 }
 
 std::uint32_t ProfileDocument::findLine(const EditedLines& lines, std::string_view key,
@@ -742,7 +675,7 @@ std::optional<std::string_view> ProfileDocument::findValue(std::string_view sect
     if (found.edited()) {
         const std::uint32_t i = findLine(m_edits[found.edit], key, hashIgnoreCase(key));
         if (i == kNoLine) return std::nullopt;
-        return entryOf(line(i).view())->value;
+        return profileEntry(line(i).view())->value;
     }
     return parsedSection(*index).find(key);
 }
@@ -752,13 +685,13 @@ ProfileDocument::SectionEntries ProfileDocument::entries(std::size_t section) co
     const Section& s = (*m_sections)[section];
     if (s.edited()) {
         for (std::uint32_t i = m_edits[s.edit].first; i != kNoLine; i = line(i).next) {
-            if (const auto entry = entryOf(line(i).view())) found.entries.push_back(*entry);
+            if (const auto entry = profileEntry(line(i).view())) found.entries.push_back(*entry);
         }
         return found;
     }
     std::string_view body = bodyText(s, found.text);
     while (!body.empty()) {
-        if (const auto entry = entryOf(takeLine(body))) found.entries.push_back(*entry);
+        if (const auto entry = profileEntry(takeLine(body))) found.entries.push_back(*entry);
     }
     return found;
 }
@@ -808,7 +741,7 @@ ProfileDocument::EditedLines& ProfileDocument::editedLines(Section& section) {
     EditedLines& lines = m_edits.emplace_back();
     while (!body.empty()) {
         const std::string_view raw = takeLine(body);
-        const auto entry = entryOf(raw);
+        const auto entry = profileEntry(raw);
         appendLine(lines, addLine(raw, entry.has_value(), entry ? hashIgnoreCase(entry->key) : 0));
     }
     return lines;

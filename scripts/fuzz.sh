@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-15}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
-for target in profile card_table reformat option_string profile_store; do
+for target in profile card_table reformat option_string profile_store profile_lines; do
     corpus=build/fuzz/corpus/$target
     mkdir -p "$corpus"
     cp fuzz/corpus/$target/* "$corpus/"

@@ -26,6 +26,7 @@
 #include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/huge_pages.h"
+#include "platform/profile_lines.h"
 #include "platform/read_only_file.h"
 
 namespace quillmar {
@@ -35,10 +36,7 @@ public:
     // How the file's text is stored on disk; writing back keeps it.
     enum class Encoding { Bytes, Utf8WithBom, Utf16Le, Utf16Be };
 
-    struct Entry {
-        std::string_view key;    // trimmed
-        std::string_view value;  // trimmed, quotes kept
-    };
+    using Entry = ProfileEntry;
     // A section's entries with the text they view.
     struct SectionEntries {
         std::vector<char> text;
@@ -174,19 +172,6 @@ private:
     std::vector<std::vector<Line, HugePageAllocator<Line>>> m_lineBlocks;  // the edit model's lines
     std::uint32_t m_lineCount = 0;
 };
-
-// The blanks the platform trims from lines, names and values: tab, LF, VT,
-// FF, CR, ^Z (0x1A) and space. Inline: every lookup trims its names.
-constexpr bool isProfileBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A';
-}
-
-constexpr std::string_view trimProfileBlanks(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && isProfileBlank(text[first])) ++first;
-    while (last > first && isProfileBlank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
 
 // A hash that ignores ASCII letter case, as profile names compare.
 std::uint32_t hashIgnoreCase(std::string_view text);
