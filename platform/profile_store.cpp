@@ -120,16 +120,16 @@ struct ProfileStore::Write {
 };
 
 struct ProfileStore::CachedFile {
-    std::string name;  // as the caller named it
-    std::string path;  // native
-    std::shared_ptr<ProfileDocument> document;
-    std::optional<FileStamp> stamp;  // of the disk copy the document came from
-    std::uint64_t filesWritten = 0;  // filesWrittenSoFar() when it was read
-    std::uint64_t lookedAt = 0;      // the operation that last looked at it
-    bool pending = false;            // holds writes not yet committed
-    bool startedOver = false;        // the pending writes begin from an empty file
-    bool pinned = false;             // a reader's: read as shared, never looked at again
-    std::vector<Write> writes;       // the pending writes, unless startedOver
+    std::string name;                           // as the caller named it
+    std::string path;                           // native
+    std::unique_ptr<ProfileDocument> document;  // the store's own, never shared
+    std::optional<FileStamp> stamp;             // of the disk copy the document came from
+    std::uint64_t filesWritten = 0;             // filesWrittenSoFar() when it was read
+    std::uint64_t lookedAt = 0;                 // the operation that last looked at it
+    bool pending = false;                       // holds writes not yet committed
+    bool startedOver = false;                   // the pending writes begin from an empty file
+    bool pinned = false;                        // a reader's: read as shared, never looked at again
+    std::vector<Write> writes;                  // the pending writes, unless startedOver
 };
 
 ProfileStore::ProfileStore() = default;
@@ -178,8 +178,8 @@ void ProfileStore::evict() {
 void ProfileStore::reread(CachedFile& cached) {
     const std::uint64_t written = filesWrittenSoFar();
     std::optional<FileStamp> stamp;
-    std::shared_ptr<ProfileDocument> opened = ProfileDocument::open(cached.path, nullptr, &stamp);
-    cached.document = opened ? std::move(opened) : std::make_shared<ProfileDocument>();
+    std::unique_ptr<ProfileDocument> opened = ProfileDocument::open(cached.path, nullptr, &stamp);
+    cached.document = opened ? std::move(opened) : std::make_unique<ProfileDocument>();
     cached.stamp = stamp;
     cached.filesWritten = written;
     cached.pinned = false;
@@ -202,10 +202,8 @@ ProfileStore::CachedFile& ProfileStore::current(const char* file) {
 }
 
 ProfileDocument& ProfileStore::writable(CachedFile& cached) {
-    // A caller may still hold the parse it was given: it keeps its own.
-    if (cached.document.use_count() > 1) {
-        cached.document = ProfileDocument::parse(cached.document->serialize());
-    }
+    // Nobody else holds the store's document: document() and readerFor()
+    // hand out copies.
     cached.pending = true;
     return *cached.document;
 }
@@ -266,7 +264,7 @@ bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* k
 
 void ProfileStore::startOver(const std::string& file) {
     CachedFile& cached = entry(file.c_str());
-    cached.document = std::make_shared<ProfileDocument>();
+    cached.document = std::make_unique<ProfileDocument>();
     cached.pending = true;
     cached.startedOver = true;
     cached.writes.clear();
@@ -309,13 +307,11 @@ void ProfileStore::forgetParses() {
 std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {
     const CachedFile& cached = current(file.c_str());
     if (cached.pending) return nullptr;
-    std::unique_ptr<ProfileDocument> copy = cached.document->readerCopy();
-    if (!copy) return nullptr;
     auto reader = std::make_unique<ProfileStore>();
     CachedFile shared;
     shared.name = cached.name;
     shared.path = cached.path;
-    shared.document = std::move(copy);
+    shared.document = cached.document->copy();
     // The parse as this store found it in this operation, whatever happens
     // to the file meanwhile: both halves of a walk read the same one.
     shared.stamp = cached.stamp;
@@ -325,8 +321,16 @@ std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {
     return reader;
 }
 
-std::shared_ptr<const ProfileDocument> ProfileStore::document(const std::string& file) {
-    return current(file.c_str()).document;
+std::unique_ptr<const ProfileDocument> ProfileStore::document(const std::string& file) {
+    return current(file.c_str()).document->copy();
+}
+
+ProfileReadPaths ProfileStore::readPaths(const std::string& file) const {
+    const std::string path = toNativePath(file);
+    for (const CachedFile& cached : m_files) {
+        if (cached.path == path && cached.document) return cached.document->readPaths();
+    }
+    return {};
 }
 
 }  // namespace quillmar

@@ -31,7 +31,7 @@ private:
 // QUILLMAR_MODEL_SEQUENCES runs more sequences than the test command does.
 std::uint32_t sequences() {
     const char* wanted = std::getenv("QUILLMAR_MODEL_SEQUENCES");
-    return wanted ? static_cast<std::uint32_t>(std::strtoul(wanted, nullptr, 10)) : 100;
+    return wanted ? static_cast<std::uint32_t>(std::strtoul(wanted, nullptr, 10)) : 200;
 }
 
 TEST(ProfileStoreModel, SequencesOfCallsAnswerAsTheModelDoes) {
