@@ -13,25 +13,6 @@ constexpr std::size_t kLinesPerBlock = 1 << 16;
 
 }  // namespace
 
-std::string_view TextArena::store(std::initializer_list<std::string_view> parts) {
-    std::size_t length = 0;
-    for (auto part : parts) length += part.size();
-    if (m_left < length) {
-        m_nextBlock = std::min<std::size_t>(m_nextBlock * 2, std::size_t{4} << 20);
-        const std::size_t size = std::max(m_nextBlock, length);
-        m_next = m_blocks.emplace_back(size).data();
-        m_left = size;
-    }
-    char* start = m_next;
-    for (auto part : parts) {
-        if (!part.empty()) std::memcpy(m_next, part.data(), part.size());
-        m_next += part.size();
-    }
-    m_left -= length;
-    m_used += length;
-    return {start, length};
-}
-
 EditModel::EditModel() : m_text(std::make_shared<TextArena>()) {}
 EditModel::~EditModel() = default;
 
@@ -143,7 +124,8 @@ void EditModel::setValue(std::uint32_t section, std::string_view key, std::strin
         return;
     }
     // A key that holds an "=" reads back as the part before it.
-    const bool plainKey = trimmedKey.find('=') == std::string_view::npos;
+    const bool plainKey =
+        std::none_of(trimmedKey.begin(), trimmedKey.end(), [](char c) { return c == '='; });
     appendLine(lines, plainKey ? addLine(text, true, hash) : addLine(text));
 }
 

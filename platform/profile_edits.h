@@ -2,7 +2,9 @@
 // never move, with the text of written lines and headers stored beside them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -18,7 +20,24 @@ namespace quillmar {
 // Storage for header and written lines that never moves.
 class TextArena {
 public:
-    std::string_view store(std::initializer_list<std::string_view> parts);
+    std::string_view store(std::initializer_list<std::string_view> parts) {
+        std::size_t length = 0;
+        for (auto part : parts) length += part.size();
+        if (m_left < length) {
+            m_nextBlock = std::min<std::size_t>(m_nextBlock * 2, std::size_t{4} << 20);
+            const std::size_t size = std::max(m_nextBlock, length);
+            m_next = m_blocks.emplace_back(size).data();
+            m_left = size;
+        }
+        char* start = m_next;
+        for (auto part : parts) {
+            if (!part.empty()) std::memcpy(m_next, part.data(), part.size());
+            m_next += part.size();
+        }
+        m_left -= length;
+        m_used += length;
+        return {start, length};
+    }
     std::size_t used() const { return m_used; }
 
 private:
