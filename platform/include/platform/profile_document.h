@@ -55,7 +55,9 @@ public:
     enum class Encoding { Bytes, Utf8WithBom, Utf16Le, Utf16Be };
 
     using Entry = ProfileEntry;
-    // A section's entries with the text they view.
+    // A section's entries with the text they view: `text` for a section read
+    // from the file, else the document's own text (they then last as long
+    // as the document). Copy what must outlive both.
     struct SectionEntries {
         std::vector<char> text;
         std::vector<Entry> entries;
