@@ -1,276 +1,35 @@
+// The document's public face: parsing a file into section records, look-ups
+// through the name index and the sections read last, writes through the
+// edit model, and writing the whole back.
 #include "platform/profile_document.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <functional>
 #include <limits>
 
-#include "platform/huge_pages.h"
-#include "platform/read_only_file.h"
 #include "platform/text_codec.h"
+#include "profile_edits.h"
+#include "profile_name_index.h"
+#include "profile_section_source.h"
 
 namespace quillmar {
 namespace {
 
-constexpr std::uint32_t kNoLine = 0xFFFFFFFF;
-constexpr std::uint32_t kNone = 0xFFFFFFFF;
-constexpr std::size_t kLinesPerBlock = 1 << 16;
-// A section with more entries than this gets a key index of its own.
-constexpr std::size_t kKeyIndexThreshold = 24;
-// How many parsed small sections are kept: a selection reads two.
+constexpr std::uint32_t kNone = NameIndex::kNone;
+// How many parsed sections are kept: a selection reads two.
+// docs/performance.md#recent-sections
 constexpr std::size_t kRecentSections = 4;
-// Sections read from the file one by one before reads go a window at a time.
-constexpr std::size_t kSectionReadsBeforeWindows = 256;
-// The window: large enough that a walk in file order reads in few calls.
-constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
-// Sections read alone, away from the window, before the whole file is read
-// instead: per window's worth of file, and at first. One such read costs
-// about a microsecond; fresh memory for a window's worth of file, a
-// thousand times that.
-constexpr std::uint64_t kJumpsPerWindow = 512;
-constexpr std::uint64_t kJumpsAtFirst = 256;
-
-// The first CR or LF in [p, end), or end; eight bytes at a time.
-const char* findLineBreak(const char* p, const char* end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        const std::uint64_t lf = word ^ (kOnes * '\n');
-        const std::uint64_t cr = word ^ (kOnes * '\r');
-        // The lowest flagged byte of each test is exact.
-        const std::uint64_t found = ((lf - kOnes) & ~lf & kHighs) | ((cr - kOnes) & ~cr & kHighs);
-        if (found != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return p + (std::countr_zero(found) >> 3);
-            } else {
-                return p + (std::countl_zero(found) >> 3);
-            }
-        }
-        p += 8;
-    }
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    return p;
-}
-
-// Reads `file` from `offset` up to `end` (or the file's end) into one reused
-// block, handing the bytes read so far to `feed(chunk, chunkOffset, last)`,
-// which returns how many it took; the rest comes again at the front of the
-// next chunk, so a feed that takes whole lines sees every line whole (a
-// line longer than the block grows it).
-template <class Feed>
-void readInChunks(const ReadOnlyFile& file, std::uint64_t offset, std::uint64_t end, Feed&& feed) {
-    std::size_t capacity = std::size_t{1} << 20;
-    std::unique_ptr<char[]> chunk(new char[capacity]);
-    std::size_t held = 0;  // bytes of the last chunk not taken
-    for (;;) {
-        if (held == capacity) {
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), chunk.get(), held);
-            chunk = std::move(larger);
-            capacity *= 2;
-        }
-        const std::uint64_t from = offset + held;
-        const auto room = static_cast<std::size_t>(
-            std::min<std::uint64_t>(capacity - held, from < end ? end - from : 0));
-        const std::size_t got = room == 0 ? 0 : file.readAt(from, chunk.get() + held, room);
-        const std::size_t filled = held + got;
-        const bool last = got == 0;
-        const std::size_t taken = feed(std::string_view(chunk.get(), filled), offset, last);
-        if (last) return;
-        held = filled - taken;
-        if (held > 0 && taken > 0) std::memmove(chunk.get(), chunk.get() + taken, held);
-        offset += taken;
-    }
-}
-
-// Takes the next line off `text`: up to LF, CR LF or a lone CR.
-std::string_view takeLine(std::string_view& text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* lineEnd = findLineBreak(begin, end);
-    const char* next = lineEnd;
-    if (next < end) next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
-    text = std::string_view(next, static_cast<std::size_t>(end - next));
-    return {begin, static_cast<std::size_t>(lineEnd - begin)};
-}
-
-// The name of a header line ("[name]" after trimming, up to the last "]"), or
-// nullopt when the line is no header.
-std::optional<std::string_view> headerName(std::string_view line) {
-    std::size_t first = 0;
-    while (first < line.size() && isProfileBlank(line[first])) ++first;
-    if (first == line.size() || line[first] != '[') return std::nullopt;
-    const std::string_view content = trimProfileBlanks(line.substr(first));
-    const auto close = content.rfind(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    return trimProfileBlanks(content.substr(1, close - 1));
-}
-
-// The entry of a line, or nullopt when the line holds no "=".
-std::optional<ProfileDocument::Entry> entryOf(std::string_view line) {
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    return ProfileDocument::Entry{trimProfileBlanks(line.substr(0, equals)),
-                                  trimProfileBlanks(line.substr(equals + 1))};
-}
 
 }  // namespace
 
-std::uint32_t hashIgnoreCase(std::string_view text) {
-    // Eight bytes at a time, each with its 0x20 bit set: letters of either
-    // case hash alike, and the few other bytes that also meet only collide.
-    constexpr std::uint64_t kFold = 0x2020202020202020ull;
-    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = text.size() * kPrime;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        hash = (hash ^ (word | kFold)) * kPrime;
-        hash ^= hash >> 29;
-    }
-    if (i < text.size()) {
-        // The last few bytes one by one: a memcpy of a length not known
-        // here is a library call, which costs more than the whole hash.
-        std::uint64_t word = 0;
-        for (std::size_t j = i; j < text.size(); ++j) {
-            word |= std::uint64_t{static_cast<unsigned char>(text[j])} << (8 * (j - i));
-        }
-        hash = (hash ^ (word | (kFold >> (8 * (8 - (text.size() - i)))))) * kPrime;
-        hash ^= hash >> 29;
-    }
-    return static_cast<std::uint32_t>(hash >> 32);
-}
-
-// Names (of sections, or keys of one section) to the first id holding each,
-// letter case ignored. The names live elsewhere: `nameOf(id)` gives them.
-class ProfileDocument::NameIndex {
-public:
-    explicit NameIndex(std::size_t expected) {
-        std::size_t capacity = 16;
-        while (capacity * 3 < expected * 4) capacity *= 2;
-        m_slots.assign(capacity, Slot{0, kNone});
-    }
-
-    template <class NameOf>
-    std::uint32_t find(std::string_view name, std::uint32_t hash, NameOf nameOf) const {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = slotOf(hash);; i = (i + 1) & mask) {
-            const Slot& slot = m_slots[i];
-            if (slot.id == kNone) return kNone;
-            if (slot.hash == hash && equalsIgnoreCase(nameOf(slot.id), name)) return slot.id;
-        }
-    }
-
-    // Adds `id` unless its name is already there (the first one wins);
-    // whether it was added.
-    template <class NameOf>
-    bool insertFirst(std::uint32_t id, std::string_view name, std::uint32_t hash, NameOf nameOf) {
-        if ((m_used + 1) * 4 > m_slots.size() * 3) grow();
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = slotOf(hash);; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.id == kNone) {
-                slot = Slot{hash, id};
-                ++m_used;
-                return true;
-            }
-            if (slot.hash == hash && equalsIgnoreCase(nameOf(slot.id), name)) return false;
-        }
-    }
-
-    // Fetches the memory a look-up of `hash` starts at.
-    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&m_slots[slotOf(hash)]); }
-    // The id held where a look-up of `hash` starts, or kNone: a guess to
-    // fetch ahead, not an answer.
-    std::uint32_t firstGuess(std::uint32_t hash) const {
-        const Slot& slot = m_slots[slotOf(hash)];
-        return slot.hash == hash ? slot.id : kNone;
-    }
-
-private:
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t id;
-    };
-    using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
-
-    std::size_t slotOf(std::uint32_t hash) const {
-        return static_cast<std::size_t>(hash * 2654435769u) & (m_slots.size() - 1);
-    }
-
-    void grow() {
-        Slots old(m_slots.size() * 2, Slot{0, kNone});
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.id == kNone) continue;
-            std::size_t i = slotOf(slot.hash);
-            while (m_slots[i].id != kNone) i = (i + 1) & mask;
-            m_slots[i] = slot;
-        }
-    }
-
-    Slots m_slots;
-    std::size_t m_used = 0;
-};
-
-// Storage for header and written lines that never moves.
-class ProfileDocument::Arena {
-public:
-    std::string_view store(std::initializer_list<std::string_view> parts) {
-        std::size_t length = 0;
-        for (auto part : parts) length += part.size();
-        if (m_left < length) {
-            m_nextBlock = std::min<std::size_t>(m_nextBlock * 2, std::size_t{4} << 20);
-            const std::size_t size = std::max(m_nextBlock, length);
-            m_next = m_blocks.emplace_back(size).data();
-            m_left = size;
-        }
-        char* start = m_next;
-        for (auto part : parts) {
-            if (!part.empty()) std::memcpy(m_next, part.data(), part.size());
-            m_next += part.size();
-        }
-        m_left -= length;
-        m_used += length;
-        return {start, length};
-    }
-
-    std::size_t used() const { return m_used; }
-
-private:
-    std::vector<FileBytes> m_blocks;
-    char* m_next = nullptr;
-    std::size_t m_left = 0;
-    std::size_t m_used = 0;
-    std::size_t m_nextBlock = std::size_t{8} << 10;
-};
-
-// 24 bytes: a save writes millions. A line is never near 4 GiB (section
-// offsets are 32 bits too).
-struct ProfileDocument::Line {
-    const char* text;
-    std::uint32_t length;
-    std::uint32_t keyHash;
-    std::uint32_t next;
-    bool isEntry;
-
-    std::string_view view() const { return {text, length}; }
-};
-
 struct ProfileDocument::Section {
-    const char* header = nullptr;  // the header line as read, kept in the arena; null for none
+    const char* header =
+        nullptr;  // the header line as read, in the edit model's text; null for none
     std::uint32_t headerLength = 0;
     std::uint32_t nameOffset = 0;  // the trimmed name between "[" and the last "]"
     std::uint32_t nameLength = 0;
-    std::uint32_t edit = kNone;        // its lines in the edit model, once written
-    std::uint64_t bodyBegin = 0;       // where the lines after the header lie in the
-    std::uint64_t bodyEnd = 0;         // text or the file, until written
-    mutable bool firstOfName = false;  // no section before it has its name (once indexed)
+    std::uint32_t edit = kNone;   // its lines in the edit model, once written
+    std::uint64_t bodyBegin = 0;  // where the lines after the header lie in the
+    std::uint64_t bodyEnd = 0;    // text or the file, until written
 
     bool hasHeader() const { return header != nullptr; }
     bool edited() const { return edit != kNone; }
@@ -280,24 +39,13 @@ struct ProfileDocument::Section {
     }
 };
 
-// The lines of a written section: a chain through the edit model's lines.
-struct ProfileDocument::EditedLines {
-    std::uint32_t first = kNoLine;
-    std::uint32_t last = kNoLine;
-    std::uint32_t count = 0;
-    // One bit per key hash modulo 64 for each entry ever added: a clear bit
-    // means no such key, so a new key is usually added without a search.
-    std::uint64_t keyBits = 0;
-    std::unique_ptr<NameIndex> keys;  // for sections of many lines
+// The index of section names, and which sections are the first of their
+// name (a later one of a name is never found).
+struct ProfileDocument::SectionTable {
+    explicit SectionTable(std::size_t sections) : names(sections) { firstOfName.reserve(sections); }
+    NameIndex names;
+    std::vector<bool> firstOfName;
 };
-
-namespace {
-
-std::uint64_t keyBit(std::uint32_t keyHash) {
-    return std::uint64_t{1} << (keyHash & 63);
-}
-
-}  // namespace
 
 // The entries of one section as read, split when first looked up.
 struct ProfileDocument::ParsedSection {
@@ -328,7 +76,7 @@ struct ProfileDocument::ParsedSection {
         };
         std::string_view rest = body;
         while (!rest.empty()) {
-            if (const auto entry = entryOf(takeLine(rest))) {
+            if (const auto entry = profileEntry(takeLine(rest))) {
                 slots.push_back(
                     Slot{offset(entry->key), static_cast<std::uint32_t>(entry->key.size()),
                          offset(entry->value), static_cast<std::uint32_t>(entry->value.size())});
@@ -360,8 +108,8 @@ struct ProfileDocument::ParsedSection {
     }
 };
 
-// Splits text into lines as it arrives and records the sections: their
-// headers and where their lines begin and end.
+// Records the sections of text as it arrives: their headers and where their
+// lines begin and end.
 class ProfileDocument::Scanner {
 public:
     Scanner(ProfileDocument& document, std::uint64_t start)
@@ -370,47 +118,31 @@ public:
     // Takes the whole lines of `text`, which starts at `offset` of the source;
     // with `last`, the rest too. Returns how many bytes it took.
     std::size_t feed(std::string_view text, std::uint64_t offset, bool last) {
-        const char* begin = text.data();
-        const char* end = begin + text.size();
-        const char* p = begin;
-        while (p < end) {
-            const char* lineEnd = findLineBreak(p, end);
-            // A line is whole at its break; a CR at the end may have its LF still to come.
-            if (!last && (lineEnd == end || (*lineEnd == '\r' && lineEnd + 1 == end))) break;
-            const char* next = lineEnd;
-            if (next < end) next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
-            const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-            const auto name = line.size() < kNone ? headerName(line) : std::nullopt;
-            if (name) {
-                addSection(line, *name, offset + static_cast<std::uint64_t>(p - begin),
-                           offset + static_cast<std::uint64_t>(next - begin));
-            } else if (m_document.m_sections->empty()) {
-                // Lines before the first header form a section without one.
-                m_document.m_sections->emplace_back();
-            }
-            p = next;
-        }
-        return static_cast<std::size_t>(p - begin);
+        return takeWholeLines(
+            text, last, [&](std::string_view line, std::size_t begin, std::size_t next) {
+                const auto name = line.size() < kNone ? profileHeaderName(line) : std::nullopt;
+                if (name) {
+                    addSection(line, *name, offset + begin, offset + next);
+                } else if (m_document.m_sections->empty()) {
+                    // Lines before the first header form a section without one.
+                    m_document.m_sections->emplace_back();
+                }
+            });
     }
 
     void finish(std::uint64_t end) {
-        closeBody(end);
-        m_document.m_sourceSize = end;
-    }
-
-private:
-    void closeBody(std::uint64_t end) {
         if (m_document.m_sections->empty()) return;
         Section& last = m_document.m_sections->back();
         last.bodyBegin = m_bodyBegin;
         last.bodyEnd = std::max(end, m_bodyBegin);
     }
 
+private:
     void addSection(std::string_view line, std::string_view name, std::uint64_t lineBegin,
                     std::uint64_t bodyBegin) {
-        closeBody(lineBegin);
+        finish(lineBegin);
         Section section;
-        section.header = m_document.m_arena->store({line}).data();
+        section.header = m_document.m_edits->store({line}).data();
         section.headerLength = static_cast<std::uint32_t>(line.size());
         section.nameOffset = static_cast<std::uint32_t>(name.data() - line.data());
         section.nameLength = static_cast<std::uint32_t>(name.size());
@@ -423,7 +155,9 @@ private:
 };
 
 ProfileDocument::ProfileDocument()
-    : m_sections(std::make_shared<SectionList>()), m_arena(std::make_shared<Arena>()) {}
+    : m_source(std::make_unique<SectionSource>(nullptr)),
+      m_sections(std::make_shared<SectionList>()),
+      m_edits(std::make_unique<EditModel>()) {}
 
 ProfileDocument::~ProfileDocument() = default;
 
@@ -449,13 +183,14 @@ std::unique_ptr<ProfileDocument> ProfileDocument::parse(FileBytes bytes) {
 std::unique_ptr<ProfileDocument> ProfileDocument::parseText(FileBytes bytes, std::size_t skip,
                                                             Encoding encoding) {
     auto document = std::make_unique<ProfileDocument>();
-    document->m_text = std::make_shared<const FileBytes>(std::move(bytes));
+    auto text = std::make_shared<const FileBytes>(std::move(bytes));
+    const std::string_view view = text->view();
+    document->m_source = std::make_unique<SectionSource>(std::move(text));
     document->m_encoding = encoding;
-    const std::string_view text = document->m_text->view();
-    document->m_sections->reserve(text.size() / 256 + 4);
+    document->m_sections->reserve(view.size() / 256 + 4);
     Scanner scanner(*document, skip);
-    scanner.feed(text.substr(skip), skip, true);
-    scanner.finish(text.size());
+    scanner.feed(view.substr(skip), skip, true);
+    scanner.finish(view.size());
     return document;
 }
 
@@ -470,11 +205,13 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
     if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF") {
         // UTF-16 is turned into UTF-8 as a whole, in memory.
         FileBytes bytes(static_cast<std::size_t>(opened.size));
-        readInChunks(*file, 0, std::numeric_limits<std::uint64_t>::max(),
-                     [&](std::string_view chunk, std::uint64_t, bool) {
-                         bytes.append(chunk);
-                         return chunk.size();
-                     });
+        readInChunks(
+            *file, 0, std::numeric_limits<std::uint64_t>::max(),
+            [&](std::string_view chunk, std::uint64_t, bool) {
+                bytes.append(chunk);
+                return chunk.size();
+            },
+            opened.size);
         return parse(std::move(bytes));
     }
 
@@ -483,114 +220,44 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
     document->m_encoding = skip ? Encoding::Utf8WithBom : Encoding::Bytes;
     document->m_sections->reserve(static_cast<std::size_t>(opened.size) / 256 + 4);
     Scanner scanner(*document, skip);
-    readInChunks(*file, skip, std::numeric_limits<std::uint64_t>::max(),
-                 [&](std::string_view chunk, std::uint64_t offset, bool last) {
-                     const std::size_t taken = scanner.feed(chunk, offset, last);
-                     if (last) scanner.finish(offset + chunk.size());
-                     return taken;
-                 });
-    document->m_file = std::move(file);
+    std::uint64_t size = 0;
+    readInChunks(
+        *file, skip, std::numeric_limits<std::uint64_t>::max(),
+        [&](std::string_view chunk, std::uint64_t offset, bool last) {
+            const std::size_t taken = scanner.feed(chunk, offset, last);
+            if (last) {
+                size = offset + chunk.size();
+                scanner.finish(size);
+            }
+            return taken;
+        },
+        opened.size);
+    document->m_source = std::make_unique<SectionSource>(std::move(*file), size);
     return document;
 }
 
-std::unique_ptr<ProfileDocument> ProfileDocument::readerCopy() const {
-    if (!m_edits.empty()) return nullptr;
+std::unique_ptr<ProfileDocument> ProfileDocument::copy() const {
     auto copy = std::make_unique<ProfileDocument>();
-    if (m_file) {
-        copy->m_file = m_file->duplicate();
-        if (!copy->m_file) return nullptr;
-    }
-    copy->m_text = m_text;
-    copy->m_sourceSize = m_sourceSize;
+    copy->m_source = m_source->copy();
     copy->m_encoding = m_encoding;
-    // Built before it is shared: building marks the records.
-    if (!m_sectionIndex) rebuildSectionIndex();
     copy->m_sections = m_sections;
-    copy->m_sectionIndex = m_sectionIndex;
-    // The sections point at header texts in this document's arena.
-    copy->m_sharedHeaders = m_arena;
+    copy->m_sectionTable = m_sectionTable;
+    // The sections point at header texts in this document's edit model.
+    copy->m_edits = std::make_unique<EditModel>(*m_edits);
     return copy;
 }
 
-void ProfileDocument::makeResident() const {
-    if (!m_file) return;
-    const auto size = static_cast<std::size_t>(m_sourceSize);
-    FileBytes text(size);
-    text.resize(m_file->readAt(0, text.data(), size));
-    m_text = std::make_shared<const FileBytes>(std::move(text));
-    m_file.reset();
+ProfileReadPaths ProfileDocument::readPaths() const {
+    return m_source->readPaths();
 }
 
 std::string_view ProfileDocument::bodyText(const Section& section,
                                            std::vector<char>& scratch) const {
-    const std::uint64_t length = section.bodyEnd - section.bodyBegin;
-    if (!m_file) {
-        const std::string_view text = residentText();
-        if (section.bodyBegin >= text.size()) return {};
-        return text.substr(static_cast<std::size_t>(section.bodyBegin),
-                           static_cast<std::size_t>(length));
-    }
-    // A walk over many sections reads the file a window at a time into one
-    // reused block: on these machines fresh memory for a copy of the whole
-    // file costs more than the walk.
-    if (++m_sectionsReadFromFile > kSectionReadsBeforeWindows && length <= kWindowBytes) {
-        const std::uint64_t windowEnd = m_windowBegin + m_windowFilled;
-        const bool held =
-            section.bodyBegin >= m_windowBegin && (section.bodyEnd <= windowEnd || m_windowAtEnd);
-        // A section just past the window: the walk goes on through the file.
-        const bool ahead =
-            section.bodyBegin >= windowEnd && section.bodyBegin - windowEnd < kWindowBytes;
-        if (!held && !ahead && m_window &&
-            ++m_jumps <= m_sourceSize / kWindowBytes * kJumpsPerWindow + kJumpsAtFirst) {
-            // A jump away from the walk (a same-as card) reads that section
-            // alone and leaves the window for the walk.
-            return readSection(section, scratch);
-        }
-        if (!held) {
-            // Windows read over and over, or jumps without end: the reads
-            // do not follow the file, so read the whole file once after all.
-            if (++m_windowFills > m_sourceSize / kWindowBytes * 2 + 16 ||
-                m_jumps > m_sourceSize / kWindowBytes * kJumpsPerWindow + kJumpsAtFirst) {
-                makeResident();
-                return bodyText(section, scratch);
-            }
-            fillWindow(section.bodyBegin);
-        }
-        const std::uint64_t offset = section.bodyBegin - m_windowBegin;
-        const std::uint64_t available =
-            offset < m_windowFilled ? std::min(length, m_windowFilled - offset) : 0;
-        const char* begin = m_window.get() + offset;
-        scratch.assign(begin, begin + available);
-        return {scratch.data(), scratch.size()};
-    }
-    return readSection(section, scratch);
-}
-
-std::string_view ProfileDocument::readSection(const Section& section,
-                                              std::vector<char>& scratch) const {
-    scratch.resize(static_cast<std::size_t>(section.bodyEnd - section.bodyBegin));
-    return {scratch.data(), m_file->readAt(section.bodyBegin, scratch.data(), scratch.size())};
-}
-
-void ProfileDocument::fillWindow(std::uint64_t begin) const {
-    if (!m_window) m_window = std::make_unique<char[]>(kWindowBytes);
-    m_windowBegin = begin;
-    m_windowFilled = m_file->readAt(begin, m_window.get(), kWindowBytes);
-    m_windowAtEnd = m_windowFilled < kWindowBytes;
+    return m_source->body(section.bodyBegin, section.bodyEnd, scratch);
 }
 
 void ProfileDocument::readParsedText(const std::function<void(std::string_view)>& piece) const {
-    if (!m_file) {
-        if (!residentText().empty()) piece(residentText());
-        return;
-    }
-    // In pieces through one reused block: a copy of a large file in fresh
-    // memory would cost more than the reading. A file that shrank ends early.
-    readInChunks(*m_file, 0, m_sourceSize, [&](std::string_view chunk, std::uint64_t, bool last) {
-        const std::size_t taken = last ? chunk.size() : chunk.rfind('\n') + 1;
-        if (taken > 0) piece(chunk.substr(0, taken));
-        return taken;
-    });
+    m_source->readAll(piece);
 }
 
 std::size_t ProfileDocument::sectionCount() const {
@@ -605,9 +272,10 @@ bool ProfileDocument::hasHeader(std::size_t section) const {
     return (*m_sections)[section].hasHeader();
 }
 
-void ProfileDocument::rebuildSectionIndex() const {
-    SectionList& sections = *m_sections;
-    m_sectionIndex = std::make_shared<NameIndex>(sections.size());
+const ProfileDocument::SectionTable& ProfileDocument::sectionTable() const {
+    if (m_sectionTable) return *m_sectionTable;
+    const SectionList& sections = *m_sections;
+    auto table = std::make_shared<SectionTable>(sections.size());
     std::vector<std::uint32_t> hashes(sections.size());
     for (std::size_t i = 0; i < sections.size(); ++i)
         hashes[i] = hashIgnoreCase(sections[i].name());
@@ -615,12 +283,14 @@ void ProfileDocument::rebuildSectionIndex() const {
     constexpr std::uint32_t kAhead = 8;
     const auto count = static_cast<std::uint32_t>(sections.size());
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) m_sectionIndex->prefetch(hashes[i + kAhead]);
-        if (!sections[i].hasHeader()) continue;
-        sections[i].firstOfName =
-            m_sectionIndex->insertFirst(i, sections[i].name(), hashes[i],
-                                        [&](std::uint32_t id) { return sections[id].name(); });
+        if (i + kAhead < count) table->names.prefetch(hashes[i + kAhead]);
+        table->firstOfName.push_back(
+            sections[i].hasHeader() &&
+            table->names.insertFirst(i, sections[i].name(), hashes[i],
+                                     [&](std::uint32_t id) { return sections[id].name(); }));
     }
+    m_sectionTable = std::move(table);
+    return *m_sectionTable;
 }
 
 std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
@@ -630,13 +300,13 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
     if (m_lastSection < sections.size()) {
         if (sections[m_lastSection].name() == name) return m_lastSection;
         const std::size_t next = m_lastSection + 1;
-        if (m_sectionIndex && next < sections.size() && sections[next].firstOfName &&
+        if (m_sectionTable && next < sections.size() && m_sectionTable->firstOfName[next] &&
             sections[next].name() == name) {
             m_lastSection = next;
             return next;
         }
     }
-    if (!m_sectionIndex) {
+    if (!m_sectionTable) {
         // The index section comes first in the driver's files: a load of the
         // index alone never needs the table of every name.
         for (std::size_t i = 0; i < std::min<std::size_t>(sections.size(), 8); ++i) {
@@ -645,10 +315,9 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
                 return i;
             }
         }
-        rebuildSectionIndex();
     }
-    const auto id = m_sectionIndex->find(name, hashIgnoreCase(name),
-                                         [&](std::uint32_t i) { return sections[i].name(); });
+    const auto id = sectionTable().names.find(name, hashIgnoreCase(name),
+                                              [&](std::uint32_t i) { return sections[i].name(); });
     if (id == kNone) return std::nullopt;
     m_lastSection = id;
     return id;
@@ -656,36 +325,14 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
 
 std::vector<std::size_t> ProfileDocument::findSections(
     std::span<const std::string_view> names) const {
-    if (!m_sectionIndex) rebuildSectionIndex();
     const SectionList& sections = *m_sections;
-    const auto nameOf = [&](std::uint32_t i) { return sections[i].name(); };
-    // Random names miss the cache at each step of a look-up (the table, the
-    // section record, its header text): a pipeline fetches each step a few
-    // names ahead of the look-up that needs it.
-    constexpr std::size_t kStep = 8;
-    std::vector<std::uint32_t> hashes(names.size()), guesses(names.size(), kNone);
-    std::vector<std::size_t> found(names.size());
-    for (std::size_t i = 0; i < names.size() + 3 * kStep; ++i) {
-        if (i < names.size()) {
-            hashes[i] = hashIgnoreCase(trimProfileBlanks(names[i]));
-            m_sectionIndex->prefetch(hashes[i]);
-        }
-        if (i >= kStep && i - kStep < names.size()) {
-            const std::size_t j = i - kStep;
-            guesses[j] = m_sectionIndex->firstGuess(hashes[j]);
-            if (guesses[j] != kNone) __builtin_prefetch(&sections[guesses[j]]);
-        }
-        if (i >= 2 * kStep && i - 2 * kStep < names.size()) {
-            const std::size_t j = i - 2 * kStep;
-            if (guesses[j] != kNone) __builtin_prefetch(sections[guesses[j]].header);
-        }
-        if (i >= 3 * kStep) {
-            const std::size_t j = i - 3 * kStep;
-            const std::string_view name = trimProfileBlanks(names[j]);
-            const std::uint32_t id = m_sectionIndex->find(name, hashes[j], nameOf);
-            found[j] = id == kNone ? sections.size() : id;
-        }
-    }
+    const std::vector<std::uint32_t> ids = sectionTable().names.findMany(
+        names, trimProfileBlanks, [&](std::uint32_t i) { return sections[i].name(); },
+        [&](std::uint32_t i) { __builtin_prefetch(&sections[i]); },
+        [&](std::uint32_t i) { __builtin_prefetch(sections[i].header); });
+    std::vector<std::size_t> found(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        found[i] = ids[i] == kNone ? sections.size() : ids[i];
     return found;
 }
 
@@ -707,43 +354,13 @@ const ProfileDocument::ParsedSection& ProfileDocument::parsedSection(std::size_t
     return *m_recent.front();
 }
 
-ProfileDocument::Line& ProfileDocument::line(std::uint32_t index) {
-    return m_lineBlocks[index / kLinesPerBlock][index % kLinesPerBlock];
-}
-
-const ProfileDocument::Line& ProfileDocument::line(std::uint32_t index) const {
-    return m_lineBlocks[index / kLinesPerBlock][index % kLinesPerBlock];
-}
-
-std::string_view ProfileDocument::lineKey(std::uint32_t index) const {
-    return entryOf(line(index).view())->key;
-}
-
-std::uint32_t ProfileDocument::findLine(const EditedLines& lines, std::string_view key,
-                                        std::uint32_t keyHash) const {
-    if ((lines.keyBits & keyBit(keyHash)) == 0) return kNoLine;
-    const auto keyOf = [&](std::uint32_t i) { return lineKey(i); };
-    if (lines.keys) return lines.keys->find(key, keyHash, keyOf);
-    for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
-        const Line& candidate = line(i);
-        if (candidate.isEntry && candidate.keyHash == keyHash && equalsIgnoreCase(keyOf(i), key)) {
-            return i;
-        }
-    }
-    return kNoLine;
-}
-
 std::optional<std::string_view> ProfileDocument::findValue(std::string_view section,
                                                            std::string_view key) const {
     const auto index = findSection(section);
     if (!index) return std::nullopt;
     key = trimProfileBlanks(key);
     const Section& found = (*m_sections)[*index];
-    if (found.edited()) {
-        const std::uint32_t i = findLine(m_edits[found.edit], key, hashIgnoreCase(key));
-        if (i == kNoLine) return std::nullopt;
-        return entryOf(line(i).view())->value;
-    }
+    if (found.edited()) return m_edits->findValue(found.edit, key);
     return parsedSection(*index).find(key);
 }
 
@@ -751,50 +368,20 @@ ProfileDocument::SectionEntries ProfileDocument::entries(std::size_t section) co
     SectionEntries found;
     const Section& s = (*m_sections)[section];
     if (s.edited()) {
-        for (std::uint32_t i = m_edits[s.edit].first; i != kNoLine; i = line(i).next) {
-            if (const auto entry = entryOf(line(i).view())) found.entries.push_back(*entry);
-        }
+        m_edits->forEachLine(s.edit, [&](std::string_view line) {
+            if (const auto entry = profileEntry(line)) found.entries.push_back(*entry);
+        });
         return found;
     }
     std::string_view body = bodyText(s, found.text);
     while (!body.empty()) {
-        if (const auto entry = entryOf(takeLine(body))) found.entries.push_back(*entry);
+        if (const auto entry = profileEntry(takeLine(body))) found.entries.push_back(*entry);
     }
     return found;
 }
 
-std::uint32_t ProfileDocument::addLine(std::string_view text, bool isEntry, std::uint32_t keyHash) {
-    if (m_lineCount % kLinesPerBlock == 0) {
-        m_lineBlocks.emplace_back(kLinesPerBlock);
-    }
-    const std::uint32_t index = m_lineCount++;
-    line(index) =
-        Line{text.data(), static_cast<std::uint32_t>(text.size()), keyHash, kNoLine, isEntry};
-    return index;
-}
-
-void ProfileDocument::appendLine(EditedLines& lines, std::uint32_t index) {
-    if (lines.last == kNoLine) {
-        lines.first = index;
-    } else {
-        line(lines.last).next = index;
-    }
-    lines.last = index;
-    ++lines.count;
-    if (line(index).isEntry) lines.keyBits |= keyBit(line(index).keyHash);
-    const auto keyOf = [&](std::uint32_t i) { return lineKey(i); };
-    if (!lines.keys && lines.count > kKeyIndexThreshold) {
-        lines.keys = std::make_unique<NameIndex>(lines.count * 2);
-        for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
-            if (line(i).isEntry) lines.keys->insertFirst(i, keyOf(i), line(i).keyHash, keyOf);
-        }
-    } else if (lines.keys && line(index).isEntry) {
-        lines.keys->insertFirst(index, keyOf(index), line(index).keyHash, keyOf);
-    }
-}
-
-ProfileDocument::EditedLines& ProfileDocument::editedLines(Section& section) {
-    if (section.edited()) return m_edits[section.edit];
+std::uint32_t ProfileDocument::editedLines(Section& section) {
+    if (section.edited()) return section.edit;
     const std::size_t index = static_cast<std::size_t>(&section - m_sections->data());
     for (auto& recent : m_recent) {
         if (recent->section == index) recent->section = static_cast<std::size_t>(-1);
@@ -802,22 +389,16 @@ ProfileDocument::EditedLines& ProfileDocument::editedLines(Section& section) {
     std::vector<char> scratch;
     std::string_view body = bodyText(section, scratch);
     // Lines read from the file need a home of their own.
-    if (!scratch.empty()) body = m_arena->store({body});
-    section.edit = static_cast<std::uint32_t>(m_edits.size());
+    if (!scratch.empty()) body = m_edits->store({body});
+    section.edit = m_edits->addSection(body);
     section.bodyBegin = section.bodyEnd = 0;
-    EditedLines& lines = m_edits.emplace_back();
-    while (!body.empty()) {
-        const std::string_view raw = takeLine(body);
-        const auto entry = entryOf(raw);
-        appendLine(lines, addLine(raw, entry.has_value(), entry ? hashIgnoreCase(entry->key) : 0));
-    }
-    return lines;
+    return section.edit;
 }
 
 ProfileDocument::Section& ProfileDocument::sectionForWriting(std::string_view name) {
     if (const auto index = findSection(name)) return writableSections()[*index];
     auto& sections = writableSections();
-    const std::string_view header = m_arena->store({"[", name, "]"});
+    const std::string_view header = m_edits->store({"[", name, "]"});
     const std::string_view trimmed = trimProfileBlanks(header.substr(1, name.size()));
     Section section;
     section.header = header.data();
@@ -826,53 +407,29 @@ ProfileDocument::Section& ProfileDocument::sectionForWriting(std::string_view na
     section.nameLength = static_cast<std::uint32_t>(trimmed.size());
     sections.push_back(section);
     const auto id = static_cast<std::uint32_t>(sections.size() - 1);
-    sections.back().firstOfName = m_sectionIndex->insertFirst(
-        id, trimmed, hashIgnoreCase(trimmed), [&](std::uint32_t i) { return sections[i].name(); });
+    // findSection built the table, and writableSections made it this document's own.
+    m_sectionTable->firstOfName.push_back(m_sectionTable->names.insertFirst(
+        id, trimmed, hashIgnoreCase(trimmed), [&](std::uint32_t i) { return sections[i].name(); }));
     return sections.back();
 }
 
 void ProfileDocument::setValue(std::string_view section, std::string_view key,
                                std::string_view value) {
-    EditedLines& lines = editedLines(sectionForWriting(section));
-    const std::string_view text = m_arena->store({key, "=", value});
-    const std::string_view trimmedKey = trimProfileBlanks(key);
-    const std::uint32_t hash = hashIgnoreCase(trimmedKey);
-    if (const std::uint32_t existing = findLine(lines, trimmedKey, hash); existing != kNoLine) {
-        line(existing).text = text.data();
-        line(existing).length = static_cast<std::uint32_t>(text.size());
-        return;
-    }
-    appendLine(lines, addLine(text, true, hash));
+    m_edits->setValue(editedLines(sectionForWriting(section)), key, value);
 }
 
 ProfileDocument::SectionList& ProfileDocument::writableSections() {
-    // A reader copy on another thread may still read the shared ones.
-    if (m_sections.use_count() > 1) {
-        m_sections = std::make_shared<SectionList>(*m_sections);
-    }
-    if (m_sectionIndex.use_count() > 1)
-        m_sectionIndex = std::make_shared<NameIndex>(*m_sectionIndex);
+    // A copy on another thread may still read the shared ones.
+    if (m_sections.use_count() > 1) m_sections = std::make_shared<SectionList>(*m_sections);
+    if (m_sectionTable.use_count() > 1)
+        m_sectionTable = std::make_shared<SectionTable>(*m_sectionTable);
     return *m_sections;
 }
 
 void ProfileDocument::removeKey(std::string_view section, std::string_view key) {
     const auto index = findSection(section);
     if (!index) return;
-    EditedLines& lines = editedLines(writableSections()[*index]);
-    key = trimProfileBlanks(key);
-    const std::uint32_t hash = hashIgnoreCase(key);
-    std::vector<std::uint32_t> kept;
-    for (std::uint32_t i = lines.first; i != kNoLine; i = line(i).next) {
-        const Line& candidate = line(i);
-        const bool removed =
-            candidate.isEntry && candidate.keyHash == hash && equalsIgnoreCase(lineKey(i), key);
-        if (!removed) kept.push_back(i);
-    }
-    lines = EditedLines{};
-    for (const std::uint32_t i : kept) {
-        line(i).next = kNoLine;
-        appendLine(lines, i);
-    }
+    m_edits->removeKey(editedLines(writableSections()[*index]), key);
 }
 
 void ProfileDocument::removeSection(std::string_view section) {
@@ -881,7 +438,7 @@ void ProfileDocument::removeSection(std::string_view section) {
     std::erase_if(writableSections(), [&](const Section& candidate) {
         return candidate.hasHeader() && equalsIgnoreCase(candidate.name(), section);
     });
-    m_sectionIndex.reset();
+    m_sectionTable.reset();
     m_recent.clear();
 }
 
@@ -894,9 +451,7 @@ void ProfileDocument::appendLines(Text& text) const {
     for (const Section& section : *m_sections) {
         if (section.hasHeader()) appendLine(section.headerText());
         if (section.edited()) {
-            for (std::uint32_t i = m_edits[section.edit].first; i != kNoLine; i = line(i).next) {
-                appendLine(line(i).view());
-            }
+            m_edits->forEachLine(section.edit, appendLine);
             continue;
         }
         std::vector<char> unused;
@@ -906,10 +461,11 @@ void ProfileDocument::appendLines(Text& text) const {
 }
 
 FileBytes ProfileDocument::serialize() const {
-    makeResident();
+    m_source->makeResident();
     // Every line end may grow from one byte to two: twice the text is room
     // enough, and pages never written are never touched.
-    FileBytes text(2 * (residentText().size() + m_arena->used() + std::size_t{2} * m_lineCount) +
+    FileBytes text(2 * (m_source->resident().size() + m_edits->textBytes() +
+                        std::size_t{2} * m_edits->lineCount()) +
                    8);
     if (m_encoding == Encoding::Utf8WithBom) text.append("\xEF\xBB\xBF");
     appendLines(text);
@@ -928,7 +484,7 @@ void ProfileDocument::writeTo(AtomicFileWriter& file) const {
         file.append(serialize().view());
         return;
     }
-    makeResident();
+    m_source->makeResident();
     if (m_encoding == Encoding::Utf8WithBom) file.append("\xEF\xBB\xBF");
     appendLines(file);
 }

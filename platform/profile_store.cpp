@@ -120,15 +120,16 @@ struct ProfileStore::Write {
 };
 
 struct ProfileStore::CachedFile {
-    std::string name;  // as the caller named it
-    std::string path;  // native
-    std::shared_ptr<ProfileDocument> document;
-    std::optional<FileStamp> stamp;  // of the disk copy the document came from
-    std::uint64_t filesWritten = 0;  // filesWrittenSoFar() when it was read
-    std::uint64_t lookedAt = 0;      // the operation that last looked at it
-    bool pending = false;            // holds writes not yet committed
-    bool startedOver = false;        // the pending writes begin from an empty file
-    std::vector<Write> writes;       // the pending writes, unless startedOver
+    std::string name;                           // as the caller named it
+    std::string path;                           // native
+    std::unique_ptr<ProfileDocument> document;  // the store's own, never shared
+    std::optional<FileStamp> stamp;             // of the disk copy the document came from
+    std::uint64_t filesWritten = 0;             // filesWrittenSoFar() when it was read
+    std::uint64_t lookedAt = 0;                 // the operation that last looked at it
+    bool pending = false;                       // holds writes not yet committed
+    bool startedOver = false;                   // the pending writes begin from an empty file
+    bool pinned = false;                        // a reader's: read as shared, never looked at again
+    std::vector<Write> writes;                  // the pending writes, unless startedOver
 };
 
 ProfileStore::ProfileStore() = default;
@@ -177,10 +178,11 @@ void ProfileStore::evict() {
 void ProfileStore::reread(CachedFile& cached) {
     const std::uint64_t written = filesWrittenSoFar();
     std::optional<FileStamp> stamp;
-    std::shared_ptr<ProfileDocument> opened = ProfileDocument::open(cached.path, nullptr, &stamp);
-    cached.document = opened ? std::move(opened) : std::make_shared<ProfileDocument>();
+    std::unique_ptr<ProfileDocument> opened = ProfileDocument::open(cached.path, nullptr, &stamp);
+    cached.document = opened ? std::move(opened) : std::make_unique<ProfileDocument>();
     cached.stamp = stamp;
     cached.filesWritten = written;
+    cached.pinned = false;
     ++m_parses;
     // Another program's change comes first, ours on top of it.
     for (const Write& write : cached.writes) write.applyTo(*cached.document);
@@ -189,7 +191,7 @@ void ProfileStore::reread(CachedFile& cached) {
 ProfileStore::CachedFile& ProfileStore::current(const char* file) {
     CachedFile& cached = entry(file);
     if (m_depth == 0) ++m_operation;  // a call of its own
-    if (cached.document && cached.lookedAt == m_operation) return cached;
+    if (cached.document && (cached.pinned || cached.lookedAt == m_operation)) return cached;
     cached.lookedAt = m_operation;
     if (cached.pending && cached.startedOver) return cached;  // the disk copy does not matter
     ++m_looks;
@@ -200,10 +202,8 @@ ProfileStore::CachedFile& ProfileStore::current(const char* file) {
 }
 
 ProfileDocument& ProfileStore::writable(CachedFile& cached) {
-    // A caller may still hold the parse it was given: it keeps its own.
-    if (cached.document.use_count() > 1) {
-        cached.document = ProfileDocument::parse(cached.document->serialize());
-    }
+    // Nobody else holds the store's document: document() and readerFor()
+    // hand out copies.
     cached.pending = true;
     return *cached.document;
 }
@@ -264,7 +264,7 @@ bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* k
 
 void ProfileStore::startOver(const std::string& file) {
     CachedFile& cached = entry(file.c_str());
-    cached.document = std::make_shared<ProfileDocument>();
+    cached.document = std::make_unique<ProfileDocument>();
     cached.pending = true;
     cached.startedOver = true;
     cached.writes.clear();
@@ -307,23 +307,30 @@ void ProfileStore::forgetParses() {
 std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {
     const CachedFile& cached = current(file.c_str());
     if (cached.pending) return nullptr;
-    std::unique_ptr<ProfileDocument> copy = cached.document->readerCopy();
-    if (!copy) return nullptr;
     auto reader = std::make_unique<ProfileStore>();
     CachedFile shared;
     shared.name = cached.name;
     shared.path = cached.path;
-    shared.document = std::move(copy);
-    // Current as this store found it in this operation: the reader's next
-    // look compares the file's stamp alone.
+    shared.document = cached.document->copy();
+    // The parse as this store found it in this operation, whatever happens
+    // to the file meanwhile: both halves of a walk read the same one.
     shared.stamp = cached.stamp;
     shared.filesWritten = filesWrittenSoFar();
+    shared.pinned = true;
     reader->m_files.push_front(std::move(shared));
     return reader;
 }
 
-std::shared_ptr<const ProfileDocument> ProfileStore::document(const std::string& file) {
-    return current(file.c_str()).document;
+std::unique_ptr<const ProfileDocument> ProfileStore::document(const std::string& file) {
+    return current(file.c_str()).document->copy();
+}
+
+ProfileReadPaths ProfileStore::readPaths(const std::string& file) const {
+    const std::string path = toNativePath(file);
+    for (const CachedFile& cached : m_files) {
+        if (cached.path == path && cached.document) return cached.document->readPaths();
+    }
+    return {};
 }
 
 }  // namespace quillmar

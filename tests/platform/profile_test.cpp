@@ -376,6 +376,32 @@ TEST_F(ProfileTest, WritingKeepsOtherLinesAndRemovesOnRequest) {
     EXPECT_EQ(readBytes(file), "; header comment\r\n[a]\r\n; note\r\nk=3\r\n");
 }
 
+// As the platform does, a removal takes the first entry of a key; a later
+// one of the same key then reads, and a second removal takes that one.
+TEST_F(ProfileTest, RemovingAKeyTakesItsFirstEntry) {
+    const std::string file = dir.write("twice.ini", "[a]\nk=1\nj=x\nK = 2\n[A]\nk=3\n");
+    const char* name = file.c_str();
+    struct Step {
+        const char* value;  // null: remove k
+        std::string reads;
+        std::string bytes;
+    };
+    const Step steps[] = {
+        {nullptr, "2", "[a]\r\nj=x\r\nK = 2\r\n[A]\r\nk=3\r\n"},
+        {nullptr, "", "[a]\r\nj=x\r\n[A]\r\nk=3\r\n"},
+        {"4", "4", "[a]\r\nj=x\r\nk=4\r\n[A]\r\nk=3\r\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.bytes);
+        ASSERT_TRUE(profile.WritePrivateProfileStringA("a", "k", step.value, name));
+        EXPECT_EQ(get(profile, file, "a", "k"), step.reads);
+        ASSERT_EQ(profile.commit(file).error, "");
+        EXPECT_EQ(readBytes(file), step.bytes);
+        ProfileStore fresh;
+        EXPECT_EQ(get(fresh, file, "a", "k"), step.reads);
+    }
+}
+
 TEST_F(ProfileTest, StartingOverBeginsFromAnEmptyFile) {
     const std::string file = dir.write("x.ini", "[old]\nk=1\n");
     profile.startOver(file);
@@ -469,6 +495,30 @@ TEST_F(ProfileTest, WritesAfterAReaderIsMadeLeaveTheReaderAsItWas) {
     EXPECT_EQ(get(*reader, file, "s1", "k"), "1");
 }
 
+// document() hands out a document of the caller's own: writes through the
+// store leave it as it was, cost no parse, and it outlives the store.
+TEST_F(ProfileTest, ADocumentHandedOutIsTheCallersOwn) {
+    const std::string file = dir.write("own.ini", numberedSections(300));
+    std::unique_ptr<const ProfileDocument> document;
+    {
+        ProfileStore store;
+        ASSERT_TRUE(store.WritePrivateProfileStringA("s1", "k", "pending", file.c_str()));
+        document = store.document(file);
+        ASSERT_TRUE(store.WritePrivateProfileStringA("s2", "k", "later", file.c_str()));
+        ASSERT_TRUE(store.WritePrivateProfileStringA("s3", nullptr, nullptr, file.c_str()));
+        ASSERT_TRUE(store.WritePrivateProfileStringA("new", "k", "added", file.c_str()));
+        EXPECT_EQ(get(store, file, "s2", "k"), "later");
+        EXPECT_EQ(get(store, file, "s3", "k"), "");
+        EXPECT_EQ(store.parseCount(), 1u);
+    }
+    EXPECT_EQ(document->findValue("s1", "k"), "pending");
+    EXPECT_EQ(document->findValue("s2", "k"), "2");
+    EXPECT_EQ(document->findValue("s3", "k"), "3");
+    EXPECT_EQ(document->findValue("s299", "k"), "299");
+    EXPECT_EQ(document->findSection("new"), std::nullopt);
+    EXPECT_EQ(document->sectionCount(), 300u);
+}
+
 // A walk over many sections reads the file a window at a time, and one out
 // of file order the whole file: either way every value reads as it stands,
 // and a file cut short during a walk reads as ending early.
@@ -484,6 +534,16 @@ TEST_F(ProfileTest, LongWalksReadEverySection) {
         for (int i = 0; i < kSections; ++i) {
             ASSERT_EQ(get(profile, file, name(i).c_str(), "k"), value(i)) << i;
         }
+        // A few hundred sections alone, then the rest through a window at a
+        // time (a section across a window's end alone), never the whole file.
+        const ProfileReadPaths paths = profile.readPaths(file);
+        EXPECT_FALSE(paths.inMemory);
+        EXPECT_EQ(paths.alone + paths.fromWindow, std::size_t{kSections});
+        EXPECT_GE(paths.windowFills, 2u);
+        EXPECT_LE(paths.windowFills, text.size() / (std::size_t{1} << 20) + 1);
+        EXPECT_GE(paths.alone, 256u);
+        EXPECT_LE(paths.alone, 256u + paths.windowFills);
+        EXPECT_EQ(paths.wholeFileReads, 0u);
     }
     {
         ProfileStore strided;
@@ -492,6 +552,11 @@ TEST_F(ProfileTest, LongWalksReadEverySection) {
             const int i = static_cast<int>((n * 7919LL) % kSections);
             ASSERT_EQ(get(strided, file, name(i).c_str(), "k"), value(i)) << i;
         }
+        // Out of file order: after the jumps it allows, the whole file once.
+        const ProfileReadPaths paths = strided.readPaths(file);
+        EXPECT_TRUE(paths.inMemory);
+        EXPECT_EQ(paths.wholeFileReads, 1u);
+        EXPECT_LT(paths.alone + paths.fromWindow, std::size_t{kSections} / 2);
     }
     ProfileStore cut;
     const ProfileStore::Operation operation(cut);

@@ -7,7 +7,8 @@
 
 namespace quillmar {
 
-// Blocks of at least this size come from huge pages; smaller ones from the heap.
+// Blocks of at least this size come from huge pages; smaller ones from the
+// heap: docs/performance.md#huge-pages
 inline constexpr std::size_t kHugePageBlock = std::size_t{1} << 20;
 
 // A zeroed block of at least `bytes` bytes, mapped on its own (rounded up to

@@ -12,6 +12,11 @@
 // move a section's lines into an edit model of their own; every other
 // section is written back from the bytes as read, so writing back loses
 // nothing.
+//
+// A document serves one thread at a time: even its const functions fill
+// caches (the sections read last, the window, the name index). Another
+// thread takes a copy(), which shares what does not change and keeps caches
+// of its own.
 #pragma once
 
 #include <cstdint>
@@ -26,20 +31,33 @@
 #include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/huge_pages.h"
-#include "platform/read_only_file.h"
+#include "platform/profile_lines.h"
 
 namespace quillmar {
+
+// How a document has read its sections so far: for tests and benchmarks
+// that must know which path ran.
+struct ProfileReadPaths {
+    bool inMemory = false;           // the text is in memory (parsed so, or read whole)
+    std::size_t alone = 0;           // sections read from the file one by one
+    std::size_t fromWindow = 0;      // sections taken from the window
+    std::size_t windowFills = 0;     // windows read
+    std::size_t wholeFileReads = 0;  // times reads jumped about so that the whole file was read
+};
+
+class EditModel;
+class NameIndex;
+class SectionSource;
 
 class ProfileDocument {
 public:
     // How the file's text is stored on disk; writing back keeps it.
     enum class Encoding { Bytes, Utf8WithBom, Utf16Le, Utf16Be };
 
-    struct Entry {
-        std::string_view key;    // trimmed
-        std::string_view value;  // trimmed, quotes kept
-    };
-    // A section's entries with the text they view.
+    using Entry = ProfileEntry;
+    // A section's entries with the text they view: `text` for a section read
+    // from the file, else the document's own text (they then last as long
+    // as the document). Copy what must outlive both.
     struct SectionEntries {
         std::vector<char> text;
         std::vector<Entry> entries;
@@ -63,14 +81,15 @@ public:
 
     Encoding encoding() const { return m_encoding; }
 
-    // A second reader of this parse, for another thread: it shares the file
-    // or the text in memory and what no longer changes (the section records,
-    // their index and header texts) and keeps its own caches. nullptr once
-    // written.
-    std::unique_ptr<ProfileDocument> readerCopy() const;
+    // The document as it stands, for another owner or thread: it shares the
+    // file or the text in memory, the section records and the text of
+    // written lines, copies the edit model, and keeps its own caches. Later
+    // writes to either leave the other as it was.
+    std::unique_ptr<ProfileDocument> copy() const;
 
     // The value of the first entry of `key` in the first section named
-    // `section`, trimmed, quotes kept; nullopt when either is missing.
+    // `section`, trimmed, quotes kept; nullopt when either is missing. The
+    // view lasts until the next call on this document.
     std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
 
     // Sections in file order, a section name used twice included; the lines
@@ -90,7 +109,8 @@ public:
     // a new section goes after the existing ones, a new entry at the end of
     // its section.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
-    // Removes every entry of `key` in the first section of that name.
+    // Removes the first entry of `key` in the first section of that name, as
+    // the platform does: a later entry of the key then reads.
     void removeKey(std::string_view section, std::string_view key);
     // Removes every section of that name.
     void removeSection(std::string_view section);
@@ -107,14 +127,12 @@ public:
     // its text as UTF-8. Writes do not change it.
     void readParsedText(const std::function<void(std::string_view)>& piece) const;
 
+    ProfileReadPaths readPaths() const;
+
 private:
     struct Section;
-    struct EditedLines;
-    struct Line;
+    struct SectionTable;
     struct ParsedSection;
-    class NameIndex;
-    class Arena;
-
     class Scanner;
     using SectionList = std::vector<Section, HugePageAllocator<Section>>;
 
@@ -124,70 +142,28 @@ private:
     // A section's lines as read: from the text in memory, or read again from
     // the file into `scratch`.
     std::string_view bodyText(const Section& section, std::vector<char>& scratch) const;
-    // A section's lines read from the file alone, into `scratch`.
-    std::string_view readSection(const Section& section, std::vector<char>& scratch) const;
-    // Reads the whole file into memory (once) and closes it.
-    void makeResident() const;
-    std::string_view residentText() const { return m_text ? m_text->view() : std::string_view(); }
-    // Reads the window of the file that starts at `begin`.
-    void fillWindow(std::uint64_t begin) const;
+    const SectionTable& sectionTable() const;
     Section& sectionForWriting(std::string_view name);
-    // The section's lines in the edit model, moved there on its first write.
-    EditedLines& editedLines(Section& section);
-    std::uint32_t findLine(const EditedLines& lines, std::string_view key,
-                           std::uint32_t keyHash) const;
-    std::uint32_t addLine(std::string_view text, bool isEntry, std::uint32_t keyHash);
-    Line& line(std::uint32_t index);
-    const Line& line(std::uint32_t index) const;
-    std::string_view lineKey(std::uint32_t index) const;
-    void appendLine(EditedLines& lines, std::uint32_t index);
-    void rebuildSectionIndex() const;
+    // The section's id in the edit model, its lines moved there on its first write.
+    std::uint32_t editedLines(Section& section);
     // Every section's header and lines, each with CR LF, appended to `text`.
     template <class Text>
     void appendLines(Text& text) const;
-    // The section records for a write: copies of its own while a reader
-    // copy shares them.
+    // The section records for a write: copies of its own while a copy
+    // shares them.
     SectionList& writableSections();
 
-    // The text, when in memory; shared with reader copies.
-    mutable std::shared_ptr<const FileBytes> m_text;
-    mutable std::optional<ReadOnlyFile> m_file;  // while the text is not in memory
-    mutable std::size_t m_sectionsReadFromFile = 0;
-    // The part of the file read last, for walks over many sections.
-    mutable std::unique_ptr<char[]> m_window;
-    mutable std::uint64_t m_windowBegin = 0;
-    mutable std::uint64_t m_windowFilled = 0;
-    mutable bool m_windowAtEnd = false;
-    mutable std::size_t m_windowFills = 0;
-    mutable std::uint64_t m_jumps = 0;  // sections read alone, away from the window
-    std::uint64_t m_sourceSize = 0;
+    // Where the sections' bytes come from, with this document's caches.
+    std::unique_ptr<SectionSource> m_source;
     Encoding m_encoding = Encoding::Bytes;
-    // Shared with reader copies until either side writes.
+    // Shared with copies until either side writes.
     std::shared_ptr<SectionList> m_sections;
-    std::vector<EditedLines> m_edits;
-    mutable std::shared_ptr<NameIndex> m_sectionIndex;  // built on first lookup
+    // The names of the sections, built on the first look-up that needs it;
+    // shared with copies once built, until either side writes.
+    mutable std::shared_ptr<SectionTable> m_sectionTable;
+    std::unique_ptr<EditModel> m_edits;  // written sections, and the text of headers
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
-    std::shared_ptr<Arena> m_arena;                // text of written lines
-    std::shared_ptr<const Arena> m_sharedHeaders;  // the original's, for a reader copy
-    std::vector<std::vector<Line, HugePageAllocator<Line>>> m_lineBlocks;  // the edit model's lines
-    std::uint32_t m_lineCount = 0;
 };
-
-// The blanks the platform trims from lines, names and values: tab, LF, VT,
-// FF, CR, ^Z (0x1A) and space. Inline: every lookup trims its names.
-constexpr bool isProfileBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A';
-}
-
-constexpr std::string_view trimProfileBlanks(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && isProfileBlank(text[first])) ++first;
-    while (last > first && isProfileBlank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
-// A hash that ignores ASCII letter case, as profile names compare.
-std::uint32_t hashIgnoreCase(std::string_view text);
 
 }  // namespace quillmar

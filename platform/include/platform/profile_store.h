@@ -65,8 +65,9 @@ public:
 
     // Creates the section and entry as needed, or replaces the entry's value
     // (a new section goes after the existing ones, a new entry at the end of
-    // its section). A null value removes the key, a null key the section. All
-    // three null commits the file: returns false when that fails.
+    // its section). A null value removes the key (its first entry: a later
+    // entry of the same key then reads), a null key every section of that
+    // name. All three null commits the file: returns false when that fails.
     bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                     const char* file);
 
@@ -79,12 +80,19 @@ public:
     void startOver(const std::string& file);
 
     // The current parse of `file` (empty when it is missing or unreadable),
-    // pending writes included. It stays valid while the caller holds it.
-    std::shared_ptr<const ProfileDocument> document(const std::string& file);
+    // pending writes included, as a document of the caller's own: it shares
+    // the store's text and section records and keeps its own caches, so it
+    // serves one thread, and later writes through the store leave it as it is.
+    std::unique_ptr<const ProfileDocument> document(const std::string& file);
+
+    // How the store's parse of `file` has read its sections so far (nothing
+    // when the store holds none): for tests and benchmarks.
+    ProfileReadPaths readPaths(const std::string& file) const;
 
     // A store for another thread that reads `file` from the parse this one
-    // holds (see ProfileDocument::readerCopy), so that a walk over many
+    // holds (see ProfileDocument::copy), so that a walk over many
     // sections can go on two threads; nullptr when the parse cannot be shared.
+    // It reads that parse for as long as it lives, never the file again.
     std::unique_ptr<ProfileStore> readerFor(const std::string& file);
 
     // While one exists, each file is looked at once: the reads of one
@@ -125,7 +133,8 @@ private:
     std::size_t m_looks = 0;
 };
 
-// Walks of fewer items than this stay on one thread.
+// Walks of fewer items than this stay on one thread:
+// docs/performance.md#two-threads
 inline constexpr std::size_t kItemsForTwoThreads = 8192;
 
 // Runs `read(store, first, last)` over the items [0, count) of a walk that
