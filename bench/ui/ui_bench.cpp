@@ -21,7 +21,7 @@
 #include "cards/card_database_reader.h"
 #include "resources/templates.h"
 #include "ui/card_list_model.h"
-#include "ui/quillmar_dlg.h"
+#include "ui/qt_dialog_view.h"
 #include "ui/template_builder.h"
 
 namespace {
@@ -145,7 +145,7 @@ void BM_SelectCard(benchmark::State& state) {
     const int cards = static_cast<int>(state.range(0));
     setenv("IVI_STANDARD_ROOT_DIR", iviRoot(cards).c_str(), 1);
     EightChannelDriver driver;
-    quillmar::ui::CquillmarDlg dialog(driver);
+    quillmar::ui::QtDialogView dialog(driver);
     dialog.show();
     auto* status = dialog.findChild<QLineEdit*>(QString::number(quillmar::res::kStatusField));
     while (status->text().isEmpty()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
