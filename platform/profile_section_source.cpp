@@ -11,12 +11,6 @@ constexpr std::size_t kSectionReadsBeforeWindows = 256;
 // The window, large enough that a walk in file order reads in few calls:
 // docs/performance.md#window
 constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
-// Sections read alone, away from the window, before the whole file is read
-// instead: per window's worth of file, and at first. One such read costs
-// about a microsecond; fresh memory for a window's worth of file, a
-// thousand times that. docs/performance.md#jump-budget
-constexpr std::uint64_t kJumpsPerWindow = 512;
-constexpr std::uint64_t kJumpsAtFirst = 256;
 // Windows filled, per window's worth of file and at first, before the whole
 // file is read instead: docs/performance.md#whole-file-fallback
 constexpr std::uint64_t kFillsPerWindow = 2;
@@ -71,19 +65,11 @@ std::string_view SectionSource::body(std::uint64_t begin, std::uint64_t end,
     }
     const std::uint64_t windowEnd = m_windowBegin + m_windowFilled;
     const bool held = begin >= m_windowBegin && (end <= windowEnd || m_windowAtEnd);
-    // A section just past the window: the walk goes on through the file.
-    const bool ahead = begin >= windowEnd && begin - windowEnd < kWindowBytes;
     const std::uint64_t windows = m_size / kWindowBytes;
-    if (!held && !ahead && m_window && ++m_jumps <= windows * kJumpsPerWindow + kJumpsAtFirst) {
-        // A jump away from the walk (a same-as card) reads that section
-        // alone and leaves the window for the walk.
-        return readAlone(begin, end, scratch);
-    }
     if (!held) {
-        // Windows read over and over, or jumps without end: the reads do
-        // not follow the file, so read the whole file once after all.
-        if (++m_windowFills > windows * kFillsPerWindow + kFillsAtFirst ||
-            m_jumps > windows * kJumpsPerWindow + kJumpsAtFirst) {
+        // Windows read over and over: the reads do not follow the file, so
+        // read the whole file once after all.
+        if (++m_windowFills > windows * kFillsPerWindow + kFillsAtFirst) {
             makeResident();
             ++m_paths.wholeFileReads;
             return body(begin, end, scratch);

@@ -96,7 +96,6 @@ private:
     std::uint64_t m_windowFilled = 0;
     bool m_windowAtEnd = false;
     std::size_t m_windowFills = 0;
-    std::uint64_t m_jumps = 0;  // sections read alone, away from the window
     ProfileReadPaths m_paths;
 };
 
