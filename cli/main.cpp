@@ -3,8 +3,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "driver/tamrix_binding.h"
+#include "platform/program_arguments.h"
 #include "quillmar/version.h"
 
 namespace {
@@ -14,8 +18,15 @@ int run(int argc, char** argv) {
         "Shows, searches, compares and converts the card database of the tamrix switch driver.",
         "quillmar-cli"};
     app.require_subcommand(1, 1);
-    app.set_version_flag("--version", std::string("quillmar-cli ") + QUILLMAR_VERSION,
-                         "Print the version and exit");
+    // The second line names the driver library the channel commands would bind.
+    app.set_version_flag(
+        "--version",
+        [] {
+            const quillmar::DriverBinding driver = quillmar::bindTamrixDriver();
+            return std::string("quillmar-cli ") + QUILLMAR_VERSION + "\ndriver library: " +
+                   (driver.driver ? driver.file : "none (" + driver.error + ")");
+        },
+        "Print the version and the driver library, and exit");
     // Every subcommand's options in one text: the manual page is made of it.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     app.failure_message(CLI::FailureMessage::help);
@@ -47,10 +58,14 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quillmar::useUtf8Console();
+    std::vector<std::string> arguments = quillmar::utf8Arguments(argc, argv);
+    std::vector<char*> utf8Argv;
+    for (std::string& argument : arguments) utf8Argv.push_back(argument.data());
     // Anything a command did not expect (memory running out among it) ends the
     // run with a message and status 1 rather than an abort.
     try {
-        return run(argc, argv);
+        return run(static_cast<int>(utf8Argv.size()), utf8Argv.data());
     } catch (const std::exception& e) {
         std::fputs("quillmar-cli: ", stderr);
         std::fputs(e.what(), stderr);

@@ -11,6 +11,7 @@
 #include "cards/card_list.h"
 #include "cards/card_list_owner.h"
 #include "cards/card_table.h"
+#include "platform/clock.h"
 #include "platform/file_io.h"
 
 namespace quillmar {
@@ -33,7 +34,8 @@ std::string intermediatePath(const std::string& target);
 //  - ReformatProfileFile(intermediate, target) writes the target.
 // A failure to write either file is returned with the file and the reason; the
 // target is then as it was before.
-FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target);
+FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
+                            const Clock& clock = systemClock());
 
 // The reformatted text of a profile file: lines up to the first empty one (or
 // the end), each followed by CR LF; a line that begins with "[" is preceded by
@@ -49,8 +51,8 @@ FileBytes reformatProfileText(std::string_view source);
 FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
                                const std::string& target);
 
-// Today's local date as "%Y-%m-%d"; empty when it cannot be formatted.
-std::string FormatLocalDate();
+// Today's local date by `clock` as "%Y-%m-%d"; empty when it cannot be told.
+std::string FormatLocalDate(const Clock& clock = systemClock());
 
 // Per card with a record, what the database `file` that SaveCardDatabase wrote
 // from `list` loses when the database reader reads it, found by reading every
