@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     quillmar::useUtf8Console();
     std::vector<std::string> arguments = quillmar::utf8Arguments(argc, argv);
     std::vector<char*> utf8Argv;
+    utf8Argv.reserve(arguments.size());
     for (std::string& argument : arguments) utf8Argv.push_back(argument.data());
     // Anything a command did not expect (memory running out among it) ends the
     // run with a message and status 1 rather than an abort.

@@ -2,7 +2,11 @@
 // and the part of each platform (file_io_posix.cpp, file_io_win32.cpp).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/file_io.h"
 
 namespace quillmar::detail {
 
@@ -16,5 +20,9 @@ int injectedWriteFault(const std::string& path);
 
 // Counts a replaced file (see filesWrittenSoFar).
 void countFileWritten();
+
+// Windows: the stamp of the open file `handle` (a HANDLE); nullopt when the
+// system cannot tell.
+std::optional<FileStamp> stampOfHandle(std::intptr_t handle);
 
 }  // namespace quillmar::detail

@@ -138,6 +138,12 @@ bool replaceMovingTargetAside(const std::wstring& temporary, const std::wstring&
 
 }  // namespace
 
+std::optional<FileStamp> detail::stampOfHandle(std::intptr_t handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handleOf(handle), &info)) return std::nullopt;
+    return stampOf(info);
+}
+
 std::optional<FileStamp> statRegularFile(const std::string& path) {
     const HANDLE file = openShared(path, 0);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;

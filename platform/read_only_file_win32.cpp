@@ -5,14 +5,12 @@
 
 #include <utility>
 
+#include "file_io_internal.h"
 #include "platform/read_only_file.h"
 #include "platform/win32_support.h"
 
 namespace quillmar {
 namespace {
-
-// FILETIME counts 100 ns from 1601; stamps count nanoseconds from 1970.
-constexpr std::int64_t kUnixEpochIn100ns = 116'444'736'000'000'000;
 
 HANDLE handleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -59,14 +57,7 @@ std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, std::str
 }
 
 FileStamp ReadOnlyFile::stamp() const {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handleOf(m_handle), &info)) return {};
-    const std::int64_t written =
-        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                  info.ftLastWriteTime.dwLowDateTime);
-    return FileStamp{(std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-                     (written - kUnixEpochIn100ns) * 100,
-                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return detail::stampOfHandle(m_handle).value_or(FileStamp{});
 }
 
 std::size_t ReadOnlyFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) const {

@@ -30,8 +30,15 @@ built64=$(seconds)
 # instead of about 3), stopped however the script ends.
 export WINEPREFIX="$root/build/win64/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8
 [ -f "$WINEPREFIX/system.reg" ] || { "$wine64" wineboot -i >/dev/null 2>&1; "$wineserver" -w; }
+# One left from an earlier run would refuse -p: end it, and wait till it has.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
+# The prefix's services start with the first program and outlive it: start
+# them here, on /dev/null, or they hold the output pipes of ctest's first
+# test listing open and it never ends.
+"$wine64" wineboot >/dev/null 2>&1
 ctest --preset win64 -j2
 tested64=$(seconds)
 
@@ -98,16 +105,22 @@ installer=build/win64/quillmar-$version-win64.exe
 win "$installer" /S  # returns once installed
 installed="C:\\Program Files\\quillmar\\bin\\quillmar-cli.exe"
 answer=$(win "$installed" --version | tr -d '\r')
-echo "$answer" | head -n 1 | grep -qx "quillmar-cli $version" ||
+printf '%s\n' "$answer" | head -n 1 | grep -qx "quillmar-cli $version" ||
     fail "the installed tool printed: $answer"
-echo "$answer" | grep -qix 'driver library: C:\\Program Files\\quillmar\\bin\\tamrix32.dll' ||
+printf '%s\n' "$answer" | grep -qix 'driver library: C:\\Program Files\\quillmar\\bin\\tamrix32.dll' ||
     fail "the installed tool does not bind the installed driver library: $answer"
 channels=$(win "$installed" channels 40-110-021 | tr -d '\r' | grep -c .)
 [ "$channels" -eq 32 ] || fail "the installed tool listed $channels channels of 40-110-021"
-# _?= runs the uninstaller in place, so that it returns once done.
-win "C:\\Program Files\\quillmar\\Uninstall.exe" /S "_?=C:\\Program Files\\quillmar"
-[ ! -e "$WINEPREFIX/drive_c/Program Files/quillmar/bin/quillmar-cli.exe" ] ||
-    fail "the uninstaller left the tool behind"
+# The uninstaller runs from a copy of itself and returns at once: wait for
+# the files to go, up to a minute.
+win "C:\\Program Files\\quillmar\\Uninstall.exe" /S
+tool="$WINEPREFIX/drive_c/Program Files/quillmar/bin/quillmar-cli.exe"
+waited=0
+while [ -e "$tool" ] && [ "$waited" -lt 120 ]; do
+    sleep 0.5
+    waited=$((waited + 1))
+done
+[ ! -e "$tool" ] || fail "the uninstaller left the tool behind"
 packaged=$(seconds)
 
 echo "test-windows: win64 built in $((built64 - started)) s, tested in $((tested64 - built64)) s;" \
