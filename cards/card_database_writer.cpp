@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <ctime>
+#include <cstdio>
 #include <future>
 #include <optional>
 #include <span>
@@ -259,7 +259,7 @@ std::string intermediatePath(const std::string& target) {
 }
 
 FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
-                            std::vector<CardWarning>* limits) {
+                            std::vector<CardWarning>* limits, const Clock& clock) {
     if (std::string problem = findUnwritableCard(owner.cardList); !problem.empty()) {
         return FileResult::failure("cannot write " + target + ": " + problem);
     }
@@ -272,7 +272,7 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
     // Entries left from an earlier save would bring its deleted cards back.
     profile.startOver(intermediate);
     const char* file = intermediate.c_str();
-    const std::string date = FormatLocalDate();
+    const std::string date = FormatLocalDate(clock);
     profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_id", "KORVANDEL,40", file);
     profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_no", "10B5", file);
     profile.WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
@@ -317,19 +317,13 @@ FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
     return file.commit();
 }
 
-std::string FormatLocalDate() {
-    const std::time_t now = std::time(nullptr);
-    if (now == static_cast<std::time_t>(-1)) return {};
-    std::tm local{};
-#ifdef _WIN32
-    if (localtime_s(&local, &now) != 0) return {};
-#else
-    if (localtime_r(&now, &local) == nullptr) return {};
-#endif
-    char buffer[128];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-    if (length == 0) return {};
-    return std::string(buffer, length);
+std::string FormatLocalDate(const Clock& clock) {
+    const std::optional<CalendarDate> today = clock.today();
+    if (!today) return {};
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", today->year,
+                                     today->month, today->day);
+    return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 namespace {

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <exception>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "driver/tamrix_binding.h"
 #include "failure.h"
 #include "nearest.h"
 #include "output.h"
+#include "platform/program_arguments.h"
 #include "quillmar/version.h"
 
 namespace quillmar::cli {
@@ -89,8 +93,15 @@ int run(int argc, char** argv) {
         "Shows, searches, compares and converts the card database of the tamrix switch driver.",
         kProgramName};
     app.require_subcommand(1, 1);
-    app.set_version_flag("--version", std::string(kProgramName) + " " + QUILLMAR_VERSION,
-                         "Print the version and exit");
+    // The second line names the driver library the channel commands would bind.
+    app.set_version_flag(
+        "--version",
+        [] {
+            const DriverBinding driver = bindTamrixDriver();
+            return std::string(kProgramName) + " " + QUILLMAR_VERSION + "\ndriver library: " +
+                   (driver.driver ? driver.file : "none (" + driver.error + ")");
+        },
+        "Print the version and the driver library, and exit");
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.footer(kProgramFooter);
 
@@ -135,8 +146,13 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace quillmar::cli;
+    quillmar::useUtf8Console();
+    std::vector<std::string> arguments = quillmar::utf8Arguments(argc, argv);
+    std::vector<char*> utf8Argv;
+    utf8Argv.reserve(arguments.size());
+    for (std::string& argument : arguments) utf8Argv.push_back(argument.data());
     try {
-        return run(argc, argv);
+        return run(static_cast<int>(utf8Argv.size()), utf8Argv.data());
     } catch (const Failure& failure) {
         const int status = failure.status();
         // What was printed before the failure still goes out, and may fail itself.

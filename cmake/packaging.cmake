@@ -1,4 +1,9 @@
 # Manual pages and the Debian package (cpack -G DEB in a build directory).
+# The Windows builds make an installer instead.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging-windows.cmake)
+  return()
+endif()
 
 # One manual page per program, made from its --help and --version by
 # help2man, so the options are described once, in the program.

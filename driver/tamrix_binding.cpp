@@ -1,19 +1,18 @@
+// The binding common to every platform: a SwitchDriver on the five entry
+// points of a loaded library. Where the library comes from is each
+// platform's own (driver_library_*.cpp).
 #include "driver/tamrix_binding.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
+#include "driver_library.h"
 #include "tamrix/tamrix.h"
 
 namespace quillmar {
 namespace {
 
-// Signatures from the library's own header, so a mismatch fails to compile.
+// Signatures from the library's own header, calling convention included, so
+// a mismatch fails to compile.
 using InitWithOptionsFn = decltype(&tamrix_InitWithOptions);
 using GetAttributeViInt32Fn = decltype(&tamrix_GetAttributeViInt32);
 using GetChannelNameFn = decltype(&tamrix_GetChannelName);
@@ -32,7 +31,7 @@ class TamrixDriver final : public SwitchDriver {
 public:
     TamrixDriver(void* library, const EntryPoints& entries)
         : m_library(library), m_entries(entries) {}
-    ~TamrixDriver() override { dlclose(m_library); }
+    ~TamrixDriver() override { detail::unloadLibrary(m_library); }
     TamrixDriver(const TamrixDriver&) = delete;
     TamrixDriver& operator=(const TamrixDriver&) = delete;
 
@@ -69,19 +68,14 @@ private:
     EntryPoints m_entries;
 };
 
-std::string dlErrorText() {
-    const char* text = dlerror();
-    return text != nullptr ? text : "unknown error";
-}
-
 template <typename Fn>
 bool bindEntry(void* library, DriverRole role, Fn& target, std::string& missing) {
     for (const DriverEntryPoint& entry : kDriverEntryPoints) {
         if (entry.role != role) continue;
-        const std::string name(entry.exportName);
-        void* symbol = dlsym(library, name.c_str());
+        void* symbol = detail::libraryEntry(library, entry);
         if (symbol == nullptr) {
-            missing = name + " (ordinal " + std::to_string(entry.ordinal) + ")";
+            missing =
+                std::string(entry.exportName) + " (ordinal " + std::to_string(entry.ordinal) + ")";
             return false;
         }
         target = reinterpret_cast<Fn>(symbol);
@@ -91,9 +85,11 @@ bool bindEntry(void* library, DriverRole role, Fn& target, std::string& missing)
     return false;
 }
 
-// Binds the five entry points of an opened library, or closes it and says
-// which one it lacks.
-DriverBinding bindEntries(void* library, const std::string& shownName) {
+}  // namespace
+
+namespace detail {
+
+DriverBinding bindLoadedLibrary(void* library, const std::string& shownName) {
     EntryPoints entries;
     std::string missing;
     const bool bound =
@@ -103,48 +99,22 @@ DriverBinding bindEntries(void* library, const std::string& shownName) {
         bindEntry(library, DriverRole::ErrorMessage, entries.errorMessage, missing) &&
         bindEntry(library, DriverRole::Close, entries.close, missing);
     if (!bound) {
-        dlclose(library);
-        return {nullptr, "The switch driver library " + shownName + " lacks the entry point " +
-                             missing + "."};
+        unloadLibrary(library);
+        return {
+            nullptr,
+            "The switch driver library " + shownName + " lacks the entry point " + missing + ".",
+            {}};
     }
-    return {std::make_unique<TamrixDriver>(library, entries), {}};
+    std::string file = libraryFile(library);
+    return {std::make_unique<TamrixDriver>(library, entries), {}, std::move(file)};
 }
 
-std::string executableDirectory() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.parent_path().string();
-}
-
-}  // namespace
+}  // namespace detail
 
 DriverBinding bindTamrixDriverFile(const std::string& path) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        return {nullptr, "Cannot load the switch driver library " + path + ": " + dlErrorText()};
-    }
-    return bindEntries(library, path);
-}
-
-DriverBinding bindTamrixDriver(const std::string& directory) {
-    const std::string libraryName(kDriverLibraryName);
-    if (!directory.empty()) {
-        const std::filesystem::path beside = std::filesystem::path(directory) / libraryName;
-        std::error_code error;
-        if (std::filesystem::exists(beside, error)) return bindTamrixDriverFile(beside.string());
-    }
-    // A bare name makes dlopen search the loader path.
-    void* library = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const std::string where = directory.empty() ? std::string() : " in " + directory + " or";
-        return {nullptr, "Cannot find the switch driver library " + libraryName + where +
-                             " on the system loader path: " + dlErrorText()};
-    }
-    return bindEntries(library, libraryName);
-}
-
-DriverBinding bindTamrixDriver() {
-    return bindTamrixDriver(executableDirectory());
+    detail::LibraryLoad load = detail::loadLibraryFile(path);
+    if (load.library == nullptr) return {nullptr, std::move(load.error), {}};
+    return detail::bindLoadedLibrary(load.library, path);
 }
 
 }  // namespace quillmar

@@ -12,9 +12,4 @@ std::optional<std::string> EnvironmentRegistry::readLocalMachineString(
     return std::string(value);
 }
 
-const Registry& systemRegistry() {
-    static const EnvironmentRegistry registry;
-    return registry;
-}
-
 }  // namespace quillmar

@@ -44,7 +44,7 @@ run() {
 }
 [ "$(run "$usr/bin/quillmar" --version)" = "quillmar $version" ] ||
     fail "quillmar --version does not print quillmar $version"
-[ "$(run "$usr/bin/quillmar-cli" --version)" = "quillmar-cli $version" ] ||
+[ "$(run "$usr/bin/quillmar-cli" --version | head -n 1)" = "quillmar-cli $version" ] ||
     fail "quillmar-cli --version does not print quillmar-cli $version"
 
 sample=sample/Drivers/tamrix/tamrix.ini

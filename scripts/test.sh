@@ -24,3 +24,8 @@ cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan -j2
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset asan-ubsan -j2
+
+# --- Windows ------------------------------------------------------------------
+# The cross builds: win64 tested under wine64 and compared with build/ci,
+# win32 inspected, both packaged and the 64-bit installer tried.
+./scripts/test-windows.sh

@@ -111,8 +111,9 @@ ViStatus reported(ViStatus status, std::string_view detail = {}) {
 
 extern "C" {
 
-ViStatus tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean /*idQuery*/, ViBoolean /*reset*/,
-                                ViConstString optionString, ViSession* vi) {
+ViStatus TAMRIX_CALL tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean /*idQuery*/,
+                                            ViBoolean /*reset*/, ViConstString optionString,
+                                            ViSession* vi) {
     // The library must never let an exception cross the C boundary.
     try {
         std::string detail;
@@ -124,8 +125,8 @@ ViStatus tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean /*idQuery*/, ViBo
     }
 }
 
-ViStatus tamrix_GetAttributeViInt32(ViSession vi, ViConstString channelName, ViAttr attributeId,
-                                    ViInt32* value) {
+ViStatus TAMRIX_CALL tamrix_GetAttributeViInt32(ViSession vi, ViConstString channelName,
+                                                ViAttr attributeId, ViInt32* value) {
     const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
     if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
     if (attributeId != TAMRIX_ATTR_CHANNEL_COUNT)
@@ -138,7 +139,8 @@ ViStatus tamrix_GetAttributeViInt32(ViSession vi, ViConstString channelName, ViA
     return VI_SUCCESS;
 }
 
-ViStatus tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 bufferSize, ViChar name[]) {
+ViStatus TAMRIX_CALL tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 bufferSize,
+                                           ViChar name[]) {
     const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
     if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
     if (index < 1 || index > layout->count || bufferSize < 0)
@@ -156,14 +158,14 @@ ViStatus tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 bufferSize, 
     return needed > bufferSize ? needed : VI_SUCCESS;
 }
 
-ViStatus tamrix_error_message(ViSession /*vi*/, ViStatus errorCode,
-                              ViChar errorMessage[TAMRIX_ERROR_MESSAGE_SIZE]) {
+ViStatus TAMRIX_CALL tamrix_error_message(ViSession /*vi*/, ViStatus errorCode,
+                                          ViChar errorMessage[TAMRIX_ERROR_MESSAGE_SIZE]) {
     if (errorMessage == nullptr) return TAMRIX_ERROR_NULL_POINTER;
     return tamrix::writeStatusText(errorCode, errorMessage) ? VI_SUCCESS
                                                             : TAMRIX_WARN_UNKNOWN_STATUS;
 }
 
-ViStatus tamrix_close(ViSession vi) {
+ViStatus TAMRIX_CALL tamrix_close(ViSession vi) {
     return tamrix::sessions().close(vi) ? VI_SUCCESS
                                         : tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
 }

@@ -1,9 +1,7 @@
 // Bad input and failing writes through the card data core: the reader's
 // behaviour or a clear error, never a crash or a hang, never a lost file.
 // The table of bad inputs is shared with the command-line tests.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +25,7 @@
 #include "platform/file_io.h"
 #include "platform/profile_store.h"
 #include "resources/detail_edits.h"
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -217,14 +216,15 @@ TEST_F(BadInputCore, DirectoryFifoOrDeviceWhereAFileIsExpected) {
          true},
         {"fifo",
          [](const TempDir& d) {
-             EXPECT_EQ(::mkfifo(d.file("obj.ini").c_str(), 0600), 0);
+             EXPECT_TRUE(testing::makeFifo(d.file("obj.ini")));
              return d.file("obj.ini");
          },
          true},
-        {"device", [](const TempDir&) { return std::string("/dev/zero"); }, false},
+        {"device", [](const TempDir&) { return testing::deviceFile(); }, false},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
+        if (std::string(kind.name) == "fifo" && !testing::systemHasFifos()) continue;  // kNoFifos
         TempDir dir;
         const std::string path = kind.make(dir);
         const auto typeBefore = fs::status(path).type();
@@ -264,13 +264,11 @@ TEST_F(BadInputCore, DatabaseThatChangesBetweenIndexLoadAndSelection) {
     const auto replaceKeepingSizeAndTime = [](const std::string& path, const std::string& bytes) {
         // A save that renames a new file over the old within one tick of
         // the file system's clock: same size, same modification time.
-        struct stat old {};
-        ASSERT_EQ(::stat(path.c_str(), &old), 0);
-        ASSERT_EQ(bytes.size(), static_cast<std::size_t>(old.st_size));
+        ASSERT_EQ(bytes.size(), fs::file_size(path));
+        const auto modified = fs::last_write_time(path);
         const std::string fresh = path + ".new";
         std::ofstream(fresh, std::ios::binary) << bytes;
-        const timespec times[2] = {old.st_atim, old.st_mtim};
-        ASSERT_EQ(::utimensat(AT_FDCWD, fresh.c_str(), times, 0), 0);
+        fs::last_write_time(fresh, modified);
         fs::rename(fresh, path);
     };
     const struct {
@@ -291,7 +289,7 @@ TEST_F(BadInputCore, DatabaseThatChangesBetweenIndexLoadAndSelection) {
         {"replaced_by_a_fifo",
          [](const std::string& p) {
              fs::remove(p);
-             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+             ASSERT_TRUE(testing::makeFifo(p));
          },
          "",
          {}},
@@ -312,6 +310,12 @@ TEST_F(BadInputCore, DatabaseThatChangesBetweenIndexLoadAndSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        if (name == "replaced_by_a_fifo" && !testing::systemHasFifos()) continue;  // kNoFifos
+        if ((name == "removed" || name.starts_with("replaced_")) &&
+            !testing::systemFreesNamesOfOpenFiles()) {
+            continue;  // kNamesOfOpenFilesStay
+        }
         TempDir dir;
         const std::string file = dir.write("cards.ini", before);
         CardListOwner owner;

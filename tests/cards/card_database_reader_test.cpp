@@ -4,6 +4,7 @@
 
 #include "platform/profile_store.h"
 #include "platform/registry.h"
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -160,18 +161,22 @@ TEST(LocateDefaultDatabase, AppendsTheDriverPathToTheRoot) {
     }
 }
 
-TEST(LocateDefaultDatabase, ReadsTheEnvironmentOnLinux) {
-    ::setenv(kIviRootEnvironmentVariable, "/srv/ivi", 1);
-    EXPECT_EQ(LocateDefaultDatabase(), "/srv/ivi\\Drivers\\tamrix\\tamrix.ini");
-    ::unsetenv(kIviRootEnvironmentVariable);
+// The system's registry: the environment stand-in on Linux, the real one on Windows.
+TEST(LocateDefaultDatabase, ReadsTheSystemRegistry) {
+    {
+        const testing::IviRootScope root("/srv/ivi");
+        EXPECT_EQ(LocateDefaultDatabase(), "/srv/ivi\\Drivers\\tamrix\\tamrix.ini");
+    }
+    const testing::IviRootScope none(std::nullopt);
     EXPECT_EQ(LocateDefaultDatabase(), "C:\\Drivers\\tamrix\\tamrix.ini");
 }
 
 TEST(LoadDefaultDatabase, LoadsTheBundledSample) {
-    ::setenv(kIviRootEnvironmentVariable, QUILLMAR_SAMPLE_DIR, 1);
     CardListOwner owner;
-    LoadDefaultDatabase(owner);
-    ::unsetenv(kIviRootEnvironmentVariable);
+    {
+        const testing::IviRootScope root(QUILLMAR_SAMPLE_DIR);
+        LoadDefaultDatabase(owner);
+    }
     EXPECT_GE(owner.cardList.size(), 40);
     EXPECT_EQ(owner.statusText, std::to_string(owner.cardList.size()) + " cards loaded");
 }

@@ -3,7 +3,6 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -80,30 +79,15 @@ void fillSmallList(CardList& list) {
     list.add("60-300-100", std::move(other));
 }
 
-// Replaces the value of the target's date line with the fixtures' date, after
-// checking that it is the local date of the save.
-std::string withFixtureDate(std::string bytes, const std::string& before,
-                            const std::string& after) {
-    const std::string key = "\r\ndate = ";
-    const auto start = bytes.find(key);
-    if (start == std::string::npos) return bytes;
-    const auto valueStart = start + key.size();
-    const auto valueEnd = bytes.find("\r\n", valueStart);
-    const std::string date = bytes.substr(valueStart, valueEnd - valueStart);
-    EXPECT_TRUE(date == before || date == after) << date;
-    bytes.replace(valueStart, valueEnd - valueStart, "2000-01-01");
-    return bytes;
-}
+// The date every save of these tests writes, the fixtures' one.
+const FixedClock kFixtureDay({2000, 1, 1});
 
 TEST_F(DatabaseWriterTest, WritesTheGoldenBytes) {
     CardListOwner owner;
     fillSmallList(owner.cardList);
-    const std::string before = FormatLocalDate();
-    const FileResult result = SaveCardDatabase(owner, path("cards.ini"));
-    const std::string after = FormatLocalDate();
+    const FileResult result = SaveCardDatabase(owner, path("cards.ini"), nullptr, kFixtureDay);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(withFixtureDate(readBytes(path("cards.ini")), before, after),
-              fixtureBytes("writer_small.ini"));
+    EXPECT_EQ(readBytes(path("cards.ini")), fixtureBytes("writer_small.ini"));
     EXPECT_EQ(owner.m_strDataFile, path("cards.inix"));
 }
 
@@ -195,10 +179,8 @@ TEST_F(DatabaseWriterTest, ListWithoutRecordsWritesTheIdentificationOnly) {
     CardListOwner owner;
     owner.cardList.add("40-1");
     owner.cardList.add("40-2");
-    const std::string before = FormatLocalDate();
-    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini")).ok);
-    const std::string after = FormatLocalDate();
-    EXPECT_EQ(withFixtureDate(readBytes(path("cards.ini")), before, after),
+    ASSERT_TRUE(SaveCardDatabase(owner, path("cards.ini"), nullptr, kFixtureDay).ok);
+    EXPECT_EQ(readBytes(path("cards.ini")),
               "\r\n[IDENTIFICATION]\r\nmfg_id = KORVANDEL,40\r\nmfg_no = 10B5\r\n"
               "date = 2000-01-01\r\nfile_format_version = 1.1\r\n\r\n");
 }
@@ -483,27 +465,26 @@ TEST_F(DatabaseWriterTest, ReformatReplacesTheTargetWhole) {
     EXPECT_EQ(readBytes(path("target.ini")), "\r\n[A]\r\nk = v\r\n\r\n");
 }
 
-// The date is the local one: zones 26 hours apart never share a date.
-TEST(FormatLocalDate, UsesLocalTime) {
-    const char* saved = std::getenv("TZ");
-    const std::string previous = saved ? saved : "";
-    const auto dateIn = [](const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-        return FormatLocalDate();
+// The date as the clock tells it, with the zeros of "%Y-%m-%d"; nothing
+// when the clock cannot tell.
+TEST(FormatLocalDate, FormatsTheClocksDate) {
+    class SilentClock : public Clock {
+        std::optional<CalendarDate> today() const override { return std::nullopt; }
     };
-    const std::string east = dateIn("EAST-14");
-    const std::string west = dateIn("WEST+12");
-    if (saved) {
-        setenv("TZ", previous.c_str(), 1);
-    } else {
-        unsetenv("TZ");
+    const std::pair<std::optional<CalendarDate>, std::string> cases[] = {
+        {CalendarDate{2000, 1, 1}, "2000-01-01"},
+        {CalendarDate{2026, 12, 31}, "2026-12-31"},
+        {CalendarDate{987, 3, 9}, "0987-03-09"},
+        {std::nullopt, ""},
+    };
+    for (const auto& [date, text] : cases) {
+        SCOPED_TRACE(text);
+        if (date) {
+            EXPECT_EQ(FormatLocalDate(FixedClock(*date)), text);
+        } else {
+            EXPECT_EQ(FormatLocalDate(SilentClock()), text);
+        }
     }
-    tzset();
-    ASSERT_EQ(east.size(), 10u);
-    EXPECT_EQ(east[4], '-');
-    EXPECT_EQ(east[7], '-');
-    EXPECT_LT(west, east);
 }
 
 // The warnings for the owner's list, read back from the database a save

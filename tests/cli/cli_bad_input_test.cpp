@@ -2,7 +2,6 @@
 // error, never a crash or a hang, and nothing is written beside the files the
 // command was asked to write.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include "bad_inputs.h"
 #include "cli_support.h"
 #include "platform/text_encoding.h"
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar::testing {
@@ -71,7 +71,8 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
         EXPECT_EQ(RunResult::lines(list.out), listed);
         EXPECT_EQ(list.err, count + " cards loaded\n");
 
-        if (!row.shown.empty()) {
+        if (!row.shown.empty() &&
+            (isValidUtf8(row.shown.front().card) || systemPassesArgumentBytes())) {
             const std::string& card = row.shown.front().card;
             const RunResult plain = runCli({"show", card, "--db", db});
             EXPECT_EQ(plain.exitCode, 0) << ::testing::PrintToString(plain);
@@ -153,6 +154,7 @@ TEST(CliBadInput, TablesThroughConvert) {
 TEST(CliBadInput, DirectoryOrFifoWhereAFileIsExpected) {
     for (const char* kind : {"directory", "fifo"}) {
         SCOPED_TRACE(kind);
+        if (std::string(kind) == "fifo" && !testing::systemHasFifos()) continue;  // kNoFifos
         const bool directory = std::string(kind) == "directory";
         TempDir dir;
         const std::string good = dir.write("good.ini", "[MODULE_INDEX]\r\n1=40-000-000\r\n");
@@ -160,7 +162,7 @@ TEST(CliBadInput, DirectoryOrFifoWhereAFileIsExpected) {
             if (directory) {
                 fs::create_directory(dir.file(name));
             } else {
-                ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0600), 0);
+                ASSERT_TRUE(testing::makeFifo(dir.file(name)));
             }
         }
         const std::string ini = dir.file("obj.ini"), csv = dir.file("obj.csv");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "quillmar/version.h"
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar::testing {
@@ -313,6 +317,7 @@ TEST(CliText, CodePage1252DatabasesPrintAsUtf8) {
 
     for (const char* typed : {"Z\xFCrich-1", "Z\xC3\xBCrich-1"}) {
         SCOPED_TRACE(typed);
+        if (!isValidUtf8(typed) && !systemPassesArgumentBytes()) continue;
         const RunResult plain = runCli({"show", typed, "--db", db});
         EXPECT_EQ(plain.exitCode, 0) << ::testing::PrintToString(plain);
         const Lines lines = RunResult::lines(plain.out);
@@ -423,11 +428,19 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             EXPECT_EQ(result.err, std::string("quillmar-cli: ") + c.err + "\n");
         }
     }
-    // --version: the project's version on stdout, exit status 0.
+    // --version: the project's version and the driver library bound (the one
+    // built beside the tool), on stdout, exit status 0.
     {
         const RunResult result = runCli({"--version"});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, std::string("quillmar-cli ") + QUILLMAR_VERSION + "\n");
+        const std::vector<std::string> lines = RunResult::lines(result.out);
+        ASSERT_EQ(lines.size(), 2u) << result.out;
+        EXPECT_EQ(lines[0], std::string("quillmar-cli ") + QUILLMAR_VERSION);
+        const std::string prefix = "driver library: ";
+        ASSERT_TRUE(lines[1].starts_with(prefix)) << lines[1];
+        EXPECT_TRUE(
+            std::filesystem::equivalent(lines[1].substr(prefix.size()), QUILLMAR_DRIVER_PATH))
+            << lines[1];
         EXPECT_EQ(result.err, "");
     }
     // --help-all: every subcommand's options at once (the manual page's text).
@@ -504,7 +517,9 @@ TEST(CliLocate, PrintsTheWindowsFormThenTheNativePath) {
         options.environment.push_back({"IVI_STANDARD_ROOT_DIR", c.root});
         const RunResult result = runCli({"locate"}, options);
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.out, std::string(c.windows) + "\n" + c.native + "\n");
+        // Windows opens the Windows form as it is.
+        const std::string native = systemUsesWindowsPaths() ? c.windows : c.native;
+        EXPECT_EQ(result.out, std::string(c.windows) + "\n" + native + "\n");
         EXPECT_EQ(result.err, "");
     }
 }
@@ -679,7 +694,9 @@ TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
     EXPECT_EQ(lines[0].rfind("65-210-001: warning: ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("41-120-105: error: ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("60-550-022: warning: ", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3], "1 error, 2 warnings in " + kSampleDatabase);
+    // The path the registry's root makes, in the platform's form.
+    EXPECT_EQ(lines[3], "1 error, 2 warnings in " +
+                            toNativePath(kSampleRoot + "\\Drivers\\tamrix\\tamrix.ini"));
 
     const RunResult json = runCli({"check", "--db", kSampleDatabase, "--json"});
     EXPECT_EQ(json.exitCode, 1) << ::testing::PrintToString(json);
@@ -855,6 +872,7 @@ TEST(CliExport, UnwritableTargetIsAnError) {
 // A write that fails halfway (the file size limit stands in for a full disk)
 // leaves the previous file byte for byte and names the file and the reason.
 TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
+    if (!testing::systemLimitsFileSize()) GTEST_SKIP() << testing::kNoFileSizeLimit;
     TempDir sizes;
     ASSERT_EQ(runCli({"convert", kCards, sizes.file("out.ini")}).exitCode, 0);
     const auto intermediateSize = fs::file_size(sizes.file("out.inix"));
@@ -864,7 +882,7 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
     const struct {
         const char* name;
         Lines arguments;  // OUT is the last argument, relative to the directory
-        rlim_t limit;
+        std::uint64_t limit;
         Lines after;  // the directory afterwards
     } cases[] = {
         {"export", {"export", "40-110-021", "out.csv"}, 64, {"out.csv"}},
@@ -874,7 +892,7 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
         // The intermediate fits, the reformatted target does not.
         {"database_target",
          {"convert", kCards, "out.ini"},
-         static_cast<rlim_t>(intermediateSize),
+         static_cast<std::uint64_t>(intermediateSize),
          {"out.ini", "out.inix"}},
     };
     for (const auto& c : cases) {
@@ -891,6 +909,45 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
         EXPECT_EQ(readBytes(dir.file(c.arguments.back())), previous);
         EXPECT_EQ(listing(dir.path()), c.after);
     }
+}
+
+// --- paths -------------------------------------------------------------------
+
+// Every command takes and writes files in folders with names beyond ASCII,
+// as it does in plain ones: the same answers, the same bytes.
+TEST(CliPaths, FoldersWithNonAsciiNamesWorkForEveryCommand) {
+    TempDir dir;
+    const std::string database = readBytes(kCards);
+    const struct {
+        const char* folder;
+    } folders[] = {{"plain"},
+                   {"Pr\xC3\xBC"
+                    "fung \xCE\xA9 \xE6\x95\xB0\xE6\x8D\xAE"}};
+    std::vector<std::vector<std::string>> answers;
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        const std::string db = dir.write(std::string(f.folder) + "/cards.ini", database);
+        const std::string out = dir.file(f.folder);
+        const RunResult results[] = {
+            runCli({"list", "--db", db}),
+            runCli({"show", "40-110-021", "--db", db}),
+            runCli({"channels", "40-110-021", "--db", db}),
+            runCli({"convert", db, out + "/copy.ini"}),
+            runCli({"convert", db, out + "/copy.csv"}),
+            runCli({"export", "40-110-021", out + "/channels.csv"}),
+        };
+        std::vector<std::string> seen;
+        for (const RunResult& result : results) {
+            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+            seen.push_back(result.out);
+        }
+        for (const char* written : {"copy.ini", "copy.csv", "channels.csv"}) {
+            seen.push_back(readBytes(out + "/" + written));
+            EXPECT_FALSE(seen.back().empty()) << written;
+        }
+        answers.push_back(seen);
+    }
+    EXPECT_EQ(answers[1], answers[0]);
 }
 
 }  // namespace

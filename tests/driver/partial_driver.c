@@ -1,8 +1,8 @@
 /* Exports tamrix_InitWithOptions alone: a library the binding must refuse. */
 #include "tamrix/tamrix.h"
 
-ViStatus tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset,
-                                ViConstString optionString, ViSession* vi) {
+ViStatus TAMRIX_CALL tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset,
+                                            ViConstString optionString, ViSession* vi) {
     (void)resourceName;
     (void)idQuery;
     (void)reset;

@@ -35,13 +35,15 @@ TEST(TamrixBinding, LooksInTheGivenDirectoryFirst) {
     const DriverBinding binding = bindTamrixDriver(directory);
     EXPECT_EQ(binding.error, "");
     EXPECT_NE(binding.driver, nullptr);
+    // The binding names the file it bound, as --version shows it.
+    EXPECT_TRUE(std::filesystem::equivalent(binding.file, TAMRIX_LIBRARY_PATH)) << binding.file;
 }
 
 // A library beside the program is taken even when it is the wrong one, and
 // the message names the entry point it lacks with its ordinal.
 TEST(TamrixBinding, LibraryLackingAnEntryPointIsRefused) {
     testing::TempDir dir;
-    const std::string copy = dir.file("libtamrix32.so");
+    const std::string copy = dir.file(std::string(kDriverLibraryName));
     std::filesystem::copy_file(TAMRIX_PARTIAL_LIBRARY_PATH, copy);
     const DriverBinding binding = bindTamrixDriver(dir.path().string());
     EXPECT_EQ(binding.driver, nullptr);
@@ -54,11 +56,12 @@ TEST(TamrixBinding, MissingLibraryIsNamed) {
     testing::TempDir dir;
     const DriverBinding nowhere = bindTamrixDriver(dir.path().string());
     EXPECT_EQ(nowhere.driver, nullptr);
-    EXPECT_NE(nowhere.error.find("libtamrix32.so"), std::string::npos) << nowhere.error;
+    EXPECT_NE(nowhere.error.find(std::string(kDriverLibraryName)), std::string::npos)
+        << nowhere.error;
     EXPECT_NE(nowhere.error.find(dir.path().string()), std::string::npos) << nowhere.error;
-    EXPECT_NE(nowhere.error.find("loader path"), std::string::npos) << nowhere.error;
+    EXPECT_NE(nowhere.error.find("library search path"), std::string::npos) << nowhere.error;
 
-    const std::string file = dir.file("gone/libtamrix32.so");
+    const std::string file = dir.file("gone/" + std::string(kDriverLibraryName));
     const DriverBinding missingFile = bindTamrixDriverFile(file);
     EXPECT_EQ(missingFile.driver, nullptr);
     EXPECT_NE(missingFile.error.find(file), std::string::npos) << missingFile.error;

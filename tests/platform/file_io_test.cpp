@@ -1,13 +1,13 @@
 #include "platform/file_io.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -23,9 +23,13 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
     EXPECT_EQ(readWholeFile(dir.file("missing"), &error), std::nullopt);
     EXPECT_NE(error.find("missing"), std::string::npos);
     EXPECT_EQ(readWholeFile(dir.path().string(), &error), std::nullopt);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(readWholeFile(testing::deviceFile(), &error), std::nullopt);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     // A FIFO without a writer must not block the reader.
+    if (!testing::systemHasFifos()) GTEST_SKIP() << testing::kNoFifos;
     const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(testing::makeFifo(fifo));
     EXPECT_EQ(readWholeFile(fifo, &error), std::nullopt);
     EXPECT_NE(error.find("not a regular file"), std::string::npos);
 }
@@ -84,7 +88,10 @@ TEST(WriteFileAtomic, WritesThroughASymbolicLink) {
     TempDir dir;
     const std::string real = dir.write("real.ini", "old");
     const std::string link = dir.file("link.ini");
-    std::filesystem::create_symlink(real, link);
+    std::error_code error;
+    std::filesystem::create_symlink(real, link, error);
+    // Windows lets only some users make links.
+    if (error) GTEST_SKIP() << "no symbolic link here: " << error.message();
     EXPECT_EQ(writeFileAtomic(link, "new").error, "");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readBytes(real), "new");

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -411,13 +412,16 @@ TEST_F(ProfileTest, StartingOverBeginsFromAnEmptyFile) {
     EXPECT_EQ(readBytes(file), "[new]\r\nk=2\r\n");
 }
 
+// On Linux the Windows form of a path; on Windows, where that is the native
+// form, the same path with forward slashes.
 TEST_F(ProfileTest, WindowsFormPathsNameTheSameFile) {
     const std::string file = dir.write("w.ini", "[c]\nk=1\n");
-    std::string windows = file;
-    for (char& c : windows) {
-        if (c == '/') c = '\\';
+    const bool windows = testing::systemUsesWindowsPaths();
+    std::string other = windows ? file : "C:" + file;
+    for (char& c : other) {
+        if (c == (windows ? '\\' : '/')) c = windows ? '/' : '\\';
     }
-    EXPECT_EQ(get(profile, "C:" + windows, "c", "k"), "1");
+    EXPECT_EQ(get(profile, other, "c", "k"), "1");
 }
 
 // A file cut short under a running program must read as ending early.

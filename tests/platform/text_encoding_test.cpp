@@ -2,11 +2,12 @@
 // page 1252, the encoding databases written on Windows are in.
 #include "platform/text_encoding.h"
 
-#include <iconv.h>
-
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "system_support.h"
 
 namespace quillmar {
 namespace {
@@ -41,31 +42,23 @@ TEST(DisplayText, UsesUtf8WhenValidAndCodePage1252Otherwise) {
     }
 }
 
-// The whole upper half of code page 1252 against the C library's own table;
-// the five bytes it leaves undefined become the C1 controls, as on Windows.
+// The whole upper half of code page 1252 against the system's own table
+// (iconv on Linux, Windows' own converter there); the five bytes the code
+// page leaves undefined become the C1 controls, as on Windows (whose table
+// maps them so, where iconv refuses them).
 TEST(DisplayText, EveryHighByteMatchesTheSystemCodePageTable) {
-    const iconv_t converter = iconv_open("UTF-8", "CP1252");
-    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "no CP1252 converter";
-    int undefined = 0;
+    ASSERT_TRUE(testing::systemCp1252ToUtf8('A')) << "no code page 1252 converter";
+    int controls = 0;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         SCOPED_TRACE(byte);
-        char in[1] = {static_cast<char>(byte)};
-        char out[8] = {};
-        char* inPointer = in;
-        char* outPointer = out;
-        std::size_t inLeft = 1, outLeft = sizeof out;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
+        const std::optional<std::string> system =
+            testing::systemCp1252ToUtf8(static_cast<unsigned char>(byte));
         const std::string shown = displayText(std::string(1, static_cast<char>(byte)));
-        if (converted == static_cast<std::size_t>(-1)) {
-            ++undefined;
-            EXPECT_EQ(shown, std::string("\xC2") + static_cast<char>(byte));
-        } else {
-            EXPECT_EQ(shown, std::string(out, sizeof out - outLeft));
-        }
+        const std::string control = std::string("\xC2") + static_cast<char>(byte);
+        EXPECT_EQ(shown, system.value_or(control));
+        if (byte < 0xA0 && shown == control) ++controls;
     }
-    iconv_close(converter);
-    EXPECT_EQ(undefined, 5);
+    EXPECT_EQ(controls, 5);
 }
 
 struct Utf8Case {

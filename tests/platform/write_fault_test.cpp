@@ -1,8 +1,6 @@
 // Writes that fail: a full disk or a denied place must cost the file on disk
 // nothing, and must leave nothing that could still be written later.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 
 #include "platform/file_io.h"
 #include "platform/profile_store.h"
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -90,21 +89,14 @@ TEST_F(WriteFaultTest, PendingWritesOfManyFilesWaitForTheirCommits) {
 // A write the kernel cuts off halfway (here the file size limit, as a full
 // disk would): no half-written target, no temporary file left behind.
 TEST_F(WriteFaultTest, WriteThatFailsHalfwayLeavesThePreviousFile) {
+    if (!testing::systemLimitsFileSize()) GTEST_SKIP() << testing::kNoFileSizeLimit;
     const std::string target = dir.write("db.ini", "previous\r\n");
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    struct sigaction ignore {};
-    struct sigaction oldAction {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &oldAction), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    const std::string error = writeFileAtomic(target, std::string(100'000, 'x')).error;
-
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    ::sigaction(SIGXFSZ, &oldAction, nullptr);
+    std::string error;
+    {
+        const testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        error = writeFileAtomic(target, std::string(100'000, 'x')).error;
+    }
     EXPECT_EQ(error, "cannot write " + target + ": " + std::strerror(EFBIG));
     EXPECT_EQ(readBytes(target), "previous\r\n");
     EXPECT_EQ(listing(dir.path()), Names{"db.ini"});

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -17,12 +19,17 @@ inline std::string dataPath(const std::string& name) {
     return std::string(QUILLMAR_TEST_DATA_DIR) + "/" + name;
 }
 
-// quillmar-cli with `arguments`. The IVI root variable is removed first, so
-// the machine's own setting never leaks in; `options` may set it again.
+// quillmar-cli with `arguments`. No IVI root unless `options` sets the
+// IVI_STANDARD_ROOT_DIR variable (the last setting counts), so the machine's
+// own setting never leaks in.
 inline RunResult runCli(const std::vector<std::string>& arguments, RunOptions options = {}) {
-    options.environment.insert(options.environment.begin(),
-                               {"IVI_STANDARD_ROOT_DIR", std::nullopt});
-    return runProgram(QUILLMAR_CLI_PATH, arguments, options);
+    std::optional<std::string> root;
+    std::erase_if(options.environment, [&root](const auto& variable) {
+        if (variable.first != "IVI_STANDARD_ROOT_DIR") return false;
+        root = variable.second;
+        return true;
+    });
+    return runWithIviRoot(QUILLMAR_CLI_PATH, arguments, std::move(options), root);
 }
 
 // quillmar-cli with `arguments` run by `shell` (/bin/sh or /bin/bash) as

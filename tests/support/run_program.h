@@ -1,11 +1,11 @@
 // Runs a program as a child process and collects what it did: stdout, stderr
-// and how it ended, each apart. A child that outlives its time limit is killed,
-// so a hang fails the test instead of blocking the suite.
+// and how it ended, each apart. On Windows, where a console program ends its
+// lines with CR LF, stdout and stderr arrive with LF alone, as on Linux. A child that outlives its
+// time limit is killed, so a hang fails the test instead of blocking the suite.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,14 +22,15 @@ struct RunOptions {
     std::chrono::milliseconds timeout{30'000};
     // When set, the child's file size limit (RLIMIT_FSIZE), with SIGXFSZ
     // ignored: a write beyond it then fails with EFBIG, as on a full disk.
-    std::optional<rlim_t> fileSizeLimit;
+    // POSIX only (see kNoFileSizeLimit): Windows refuses to run with one.
+    std::optional<std::uint64_t> fileSizeLimit;
 };
 
 struct RunResult {
     std::string out;
     std::string err;
     int exitCode = -1;  // the exit status; -1 when the child did not exit
-    int signal = 0;     // the signal that ended the child, or 0
+    int signal = 0;     // the signal that ended the child, or 0 (always 0 on Windows)
     bool timedOut = false;
 
     // stdout or stderr split at "\n" (a final line end adds no empty line).
@@ -40,6 +41,12 @@ struct RunResult {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
+
+// Runs `program` with the IVI root `root` (nullopt: none) kept where this
+// platform keeps it: the IVI_STANDARD_ROOT_DIR variable on Linux, the
+// registry on Windows (ivi_root_*.cpp).
+RunResult runWithIviRoot(const std::string& program, const std::vector<std::string>& arguments,
+                         RunOptions options, const std::optional<std::string>& root);
 
 // GoogleTest prints a result this way when an expectation on it fails.
 void PrintTo(const RunResult& result, std::ostream* os);

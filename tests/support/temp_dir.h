@@ -2,12 +2,11 @@
 // bytes of files read and written exactly (no line-end translation).
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,15 +14,33 @@
 
 namespace quillmar::testing {
 
+// Paths are UTF-8 text everywhere in quillmar. std::filesystem and the file
+// streams read a narrow string in the ANSI code page on Windows, so paths
+// reach them as char8_t text.
+inline std::filesystem::path pathOf(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string textOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 class TempDir {
 public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillmar-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a directory like " + pattern);
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        std::random_device seed;
+        std::mt19937_64 names(seed());
+        // A name of our own that nobody has: create_directory fails on one that exists.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto candidate = temporary / ("quillmar-test-" + std::to_string(names()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                m_path = candidate;
+                return;
+            }
         }
-        m_path = pattern;
+        throw std::runtime_error("cannot make a directory in " + temporary.string());
     }
     ~TempDir() {
         std::error_code ignored;
@@ -33,15 +50,15 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    std::string file(std::string_view name) const { return (m_path / name).string(); }
+    std::string file(std::string_view name) const { return textOf(m_path / pathOf(name)); }
 
     // Writes `bytes` exactly, making any directories on the way, and returns the path.
     std::string write(std::string_view name, std::string_view bytes) const {
-        const auto target = m_path / name;
+        const auto target = m_path / pathOf(name);
         std::filesystem::create_directories(target.parent_path());
         std::ofstream(target, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return target.string();
+        return textOf(target);
     }
 
 private:
@@ -52,20 +69,20 @@ private:
 inline std::vector<std::string> listing(const std::filesystem::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(textOf(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
 inline std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathOf(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Writes `bytes` exactly, with no line-end translation.
 inline void writeBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary)
+    std::ofstream(pathOf(path), std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

@@ -11,6 +11,7 @@
 #include "cards/card_list.h"
 #include "cards/card_list_owner.h"
 #include "cards/card_table.h"
+#include "platform/clock.h"
 #include "platform/file_io.h"
 
 namespace quillmar {
@@ -34,9 +35,11 @@ std::string intermediatePath(const std::string& target);
 // A failure to write either file is returned with the file and the reason; the
 // target is then as it was before. With `limits`, a save that succeeds also
 // gives the cardDatabaseLimits of the intermediate file (the target is
-// reformatted while the cards are read back).
+// reformatted while the cards are read back). The identification section is
+// dated by `clock`.
 FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
-                            std::vector<CardWarning>* limits = nullptr);
+                            std::vector<CardWarning>* limits = nullptr,
+                            const Clock& clock = systemClock());
 
 // The reformatted text of a profile file: lines up to the first empty one (or
 // the end), each followed by CR LF; a line that begins with "[" is preceded by
@@ -52,8 +55,8 @@ FileBytes reformatProfileText(std::string_view source);
 FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
                                const std::string& target);
 
-// Today's local date as "%Y-%m-%d"; empty when it cannot be formatted.
-std::string FormatLocalDate();
+// Today's local date by `clock` as "%Y-%m-%d"; empty when it cannot be told.
+std::string FormatLocalDate(const Clock& clock = systemClock());
 
 // Per card with a record, what the database `file` that SaveCardDatabase wrote
 // from `list` loses when the database reader reads it, found by reading every

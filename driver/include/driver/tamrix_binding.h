@@ -28,22 +28,29 @@ inline constexpr std::array<DriverEntryPoint, 5> kDriverEntryPoints{{
     {DriverRole::Close, 3, "tamrix_close"},
 }};
 
-inline constexpr std::string_view kDriverLibraryName = "libtamrix32.so";
+// The file name of the library on this platform ("tamrix32.dll" on Windows,
+// "libtamrix32.so" elsewhere), as the build names it.
+inline constexpr std::string_view kDriverLibraryName = QUILLMAR_DRIVER_LIBRARY_NAME;
 
 struct DriverBinding {
     std::unique_ptr<SwitchDriver> driver;  // null when binding failed
     std::string error;                     // why, naming the library; empty on success
+    std::string file;                      // the library file bound, when known
 };
 
-// Binds the library from `directory` ("<directory>/libtamrix32.so") when it is
-// there, otherwise through the system loader path (LD_LIBRARY_PATH, the
-// loader cache, ...). The driver keeps the library loaded while it lives.
-// Errors name the library and say what failed: not found anywhere, not
-// loadable, or lacking an entry point.
+// Binds the library from `directory` ("<directory>/<kDriverLibraryName>") when
+// it is there, otherwise through the system's library search path (on Linux
+// LD_LIBRARY_PATH, the loader cache, ...; on Windows the system folder and
+// PATH). The driver keeps the library loaded while it lives. Errors name the
+// library and say what failed: not found anywhere, not loadable, or lacking
+// an entry point.
 DriverBinding bindTamrixDriver(const std::string& directory);
 
-// bindTamrixDriver(the directory of the running executable), the way the
-// programs bind it when they start.
+// The library the programs bind when they start. On Windows the maker's
+// library where it is installed (the IVI root's Bin folder, then the system's
+// search path) before the simulated one installed beside the program; on
+// Linux, where only the simulated one exists, bindTamrixDriver(the directory
+// of the running executable).
 DriverBinding bindTamrixDriver();
 
 // Binds the library file at `path` and nothing else.

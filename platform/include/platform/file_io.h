@@ -16,7 +16,8 @@ namespace quillmar {
 struct FileStamp {
     std::uintmax_t size = 0;
     std::int64_t modifiedNs = 0;
-    // A file replaced by rename is a new inode, even within one clock tick.
+    // A file replaced by rename is a new inode (on Windows a new file index),
+    // even within one clock tick.
     std::uint64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
@@ -88,16 +89,20 @@ public:
     FileResult commit();
 
 private:
+    // Opens the temporary file beside the target; each platform's own.
+    void openTemporary();
     bool flush();
     // Writes `bytes` at the end of the temporary file; false (and discarded) on failure.
     bool writeBlock(std::string_view bytes);
     void discard();
+    // Syncs the temporary file and puts it in the target's place.
+    FileResult replaceTarget();
 
     std::string m_path;
     std::string m_target;  // the file a symbolic link at m_path names, or m_path
     std::string m_temporary;
-    int m_fd = -1;
-    std::string m_failure;  // the first failure, once there is one
+    std::intptr_t m_file = -1;  // the temporary file's descriptor or handle; -1 when none
+    std::string m_failure;      // the first failure, once there is one
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_buffered = 0;
     std::uint64_t m_written = 0;  // bytes in the temporary file

@@ -1,6 +1,6 @@
-// Read access to the registry's local-machine hive, behind a small interface so
-// a Windows build can read the real registry. On Linux the one value quillmar
-// reads, SOFTWARE\IVI\IviStandardRootDir, comes from IVI_STANDARD_ROOT_DIR.
+// Read access to the registry's local-machine hive, behind a small interface:
+// Windows reads the real registry; on Linux the one value quillmar reads,
+// SOFTWARE\IVI\IviStandardRootDir, comes from IVI_STANDARD_ROOT_DIR.
 #pragma once
 
 #include <optional>
@@ -28,7 +28,8 @@ public:
 
 inline constexpr const char* kIviRootEnvironmentVariable = "IVI_STANDARD_ROOT_DIR";
 
-// The registry of this platform.
+// The registry of this platform: the real one on Windows, an
+// EnvironmentRegistry elsewhere.
 const Registry& systemRegistry();
 
 }  // namespace quillmar

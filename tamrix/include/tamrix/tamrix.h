@@ -94,7 +94,17 @@ typedef ViString ViRsrc;
 #define TAMRIX_MAX_SESSIONS 64
 #define TAMRIX_ERROR_MESSAGE_SIZE 256
 
-#if defined(TAMRIX_BUILDING_LIBRARY)
+/* The IVI-C calling convention (_VI_FUNC): __stdcall on 32-bit Windows, so
+ * that the maker's library and ours are called alike; elsewhere there is one. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define TAMRIX_CALL __stdcall
+#else
+#define TAMRIX_CALL
+#endif
+
+/* On Windows the library exports its entry points by ordinal through its
+ * module-definition file, under their plain names. */
+#if defined(TAMRIX_BUILDING_LIBRARY) && !defined(_WIN32)
 #define TAMRIX_API __attribute__((visibility("default")))
 #else
 #define TAMRIX_API
@@ -109,14 +119,15 @@ typedef ViString ViRsrc;
  * (simulation off), TAMRIX_ERROR_MODEL_MISSING, TAMRIX_ERROR_UNKNOWN_MODEL or
  * TAMRIX_ERROR_TOO_MANY_SESSIONS (or TAMRIX_ERROR_OUT_OF_MEMORY). A null
  * option string reads as "". */
-TAMRIX_API ViStatus tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset,
-                                           ViConstString optionString, ViSession* vi);
+TAMRIX_API ViStatus TAMRIX_CALL tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean idQuery,
+                                                       ViBoolean reset, ViConstString optionString,
+                                                       ViSession* vi);
 
 /* Reads TAMRIX_ATTR_CHANNEL_COUNT (channelName null or ""). Errors:
  * INVALID_SESSION_HANDLE, NULL_POINTER, CHANNEL_NAME_NOT_ALLOWED,
  * ATTRIBUTE_NOT_SUPPORTED (any other attribute); *value is then untouched. */
-TAMRIX_API ViStatus tamrix_GetAttributeViInt32(ViSession vi, ViConstString channelName,
-                                               ViAttr attributeId, ViInt32* value);
+TAMRIX_API ViStatus TAMRIX_CALL tamrix_GetAttributeViInt32(ViSession vi, ViConstString channelName,
+                                                           ViAttr attributeId, ViInt32* value);
 
 /* Name of channel `index` (1 .. count), the IVI-C way: with bufferSize 0 only
  * the size the name needs (terminator included) is returned and name may be
@@ -124,8 +135,8 @@ TAMRIX_API ViStatus tamrix_GetAttributeViInt32(ViSession vi, ViConstString chann
  * and the needed size is returned (positive). Otherwise VI_SUCCESS. Errors:
  * INVALID_SESSION_HANDLE, INVALID_VALUE (index out of range or bufferSize
  * negative), NULL_POINTER (name null with bufferSize > 0). */
-TAMRIX_API ViStatus tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 bufferSize,
-                                          ViChar name[]);
+TAMRIX_API ViStatus TAMRIX_CALL tamrix_GetChannelName(ViSession vi, ViInt32 index,
+                                                      ViInt32 bufferSize, ViChar name[]);
 
 /* Writes the text of errorCode, at most 42 characters and a terminator (so
  * "Status xxxxxxxx - " and the text fit one line of about 60), for any code,
@@ -136,12 +147,12 @@ TAMRIX_API ViStatus tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 b
  * failure, as the open that failed has no session to keep it in. Returns
  * VI_SUCCESS, TAMRIX_WARN_UNKNOWN_STATUS for a code it has no text of, or
  * TAMRIX_ERROR_NULL_POINTER when errorMessage is null. */
-TAMRIX_API ViStatus tamrix_error_message(ViSession vi, ViStatus errorCode,
-                                         ViChar errorMessage[TAMRIX_ERROR_MESSAGE_SIZE]);
+TAMRIX_API ViStatus TAMRIX_CALL tamrix_error_message(
+    ViSession vi, ViStatus errorCode, ViChar errorMessage[TAMRIX_ERROR_MESSAGE_SIZE]);
 
 /* Ends the session and frees its handle; the handle is invalid afterwards,
  * also once its slot serves a new session. Errors: INVALID_SESSION_HANDLE. */
-TAMRIX_API ViStatus tamrix_close(ViSession vi);
+TAMRIX_API ViStatus TAMRIX_CALL tamrix_close(ViSession vi);
 
 #ifdef __cplusplus
 }

@@ -3,9 +3,6 @@
 namespace quillmar {
 
 std::string toNativePath(std::string_view path) {
-#ifdef _WIN32
-    return std::string(path);
-#else
     std::string native(path);
     const bool hasDrive =
         native.size() >= 2 && native[1] == ':' &&
@@ -17,7 +14,6 @@ std::string toNativePath(std::string_view path) {
     // "C:\x" became "//x": one root is enough.
     if (hasDrive && native.size() >= 2 && native[1] == '/') native.erase(0, 1);
     return native;
-#endif
 }
 
 }  // namespace quillmar

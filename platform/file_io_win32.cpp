@@ -1,0 +1,280 @@
+// Files on Windows: wide-character calls on UTF-8 paths, handles shared for
+// reading, writing and deleting (so another program or our own save may
+// replace a file we read), and MoveFileEx in place of rename.
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+#include "file_io_internal.h"
+#include "platform/file_io.h"
+#include "platform/win32_support.h"
+
+namespace quillmar {
+namespace {
+
+// FILETIME counts 100 ns from 1601; stamps count nanoseconds from 1970.
+constexpr std::int64_t kUnixEpochIn100ns = 116'444'736'000'000'000;
+
+// SetFileInformationByHandle's rename with flags (Windows 10 1709 and later),
+// declared here since the headers offer it only to programs that require
+// such a Windows.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+struct RenameInfoEx {
+    DWORD flags;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;  // in bytes
+    WCHAR fileName[1];
+};
+
+// Renames the open `file` to `target`, replacing it even while another
+// program (or a reader of ours) holds it open with delete sharing, as rename
+// does on Linux. False where the system lacks that rename; then the caller
+// moves the closed file.
+bool renameReplacingOpenTarget(HANDLE file, const std::wstring& target) {
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::string buffer(sizeof(RenameInfoEx) + nameBytes, '\0');
+    auto* info = reinterpret_cast<RenameInfoEx*>(buffer.data());
+    info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    info->rootDirectory = nullptr;
+    info->fileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->fileName, target.c_str(), nameBytes);
+    return ::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
+                                        static_cast<DWORD>(buffer.size())) != 0;
+}
+
+HANDLE handleOf(std::intptr_t file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+
+std::string describeLastError(const std::string& verb, const std::string& path) {
+    return detail::describeFileFailure(verb, path, win32::errorReason(::GetLastError()));
+}
+
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    const std::int64_t written =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    return FileStamp{(std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                     (written - kUnixEpochIn100ns) * 100,
+                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+// A handle on `path` for `access`, shared with every other opener; a folder
+// opens too (FILE_FLAG_BACKUP_SEMANTICS), so that it can be told apart.
+HANDLE openShared(const std::string& path, DWORD access) {
+    return ::CreateFileW(win32::widen(path).c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Whether `file` is a file on a disk: not a folder, a pipe or a device.
+bool isRegularFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+    return ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// An open regular file for reading, or INVALID_HANDLE_VALUE with the reason in `error`.
+HANDLE openRegularFile(const std::string& path, std::string* error,
+                       BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE file = openShared(path, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (error) *error = describeLastError("read", path);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!isRegularFile(file, info)) {
+        if (error) *error = "cannot read " + path + ": not a regular file";
+        ::CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+// The file a symbolic link names, so a save replaces that file and keeps the
+// link; any other path as it is.
+std::string linkTarget(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(win32::widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    const HANDLE file = openShared(path, 0);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD length =
+        ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+    if (length >= target.size()) {
+        target.resize(length);
+        length =
+            ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+    }
+    ::CloseHandle(file);
+    if (length == 0 || length >= target.size()) return path;
+    target.resize(length);
+    return win32::narrow(target);
+}
+
+// Where the system cannot replace a file held open (Wine, Windows before 10
+// 1809), it can still rename it: the target goes aside first, the new file
+// takes its name, and the old one is deleted, its name lasting until its
+// readers let go. A failure puts the target back.
+bool replaceMovingTargetAside(const std::wstring& temporary, const std::wstring& target) {
+    static std::atomic<unsigned> counter{0};
+    const std::wstring aside = target + L".old-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(counter.fetch_add(1));
+    if (!::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+    if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        ::SetLastError(error);
+        return false;
+    }
+    ::DeleteFileW(aside.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::optional<FileStamp> detail::stampOfHandle(std::intptr_t handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handleOf(handle), &info)) return std::nullopt;
+    return stampOf(info);
+}
+
+std::optional<FileStamp> statRegularFile(const std::string& path) {
+    const HANDLE file = openShared(path, 0);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool regular = isRegularFile(file, info);
+    ::CloseHandle(file);
+    if (!regular) return std::nullopt;
+    return stampOf(info);
+}
+
+std::string unreadableFileReason(const std::string& path) {
+    std::string error;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE file = openRegularFile(path, &error, info);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    return error;
+}
+
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
+                                       std::optional<FileStamp>* stamp) {
+    if (stamp) stamp->reset();
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE file = openRegularFile(path, error, info);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const FileStamp opened = stampOf(info);
+    if (stamp) *stamp = opened;
+    // Room for the size the file said and a little more: a file that grows
+    // meanwhile moves to a larger block.
+    FileBytes bytes(static_cast<std::size_t>(opened.size) + 4096);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.capacity()) {
+            FileBytes larger(bytes.capacity() * 2);
+            std::memcpy(larger.data(), bytes.data(), filled);
+            bytes = std::move(larger);
+        }
+        constexpr std::size_t kMostPerRead = std::size_t{1} << 30;
+        const std::size_t room = bytes.capacity() - filled;
+        DWORD got = 0;
+        if (!::ReadFile(file, bytes.data() + filled,
+                        static_cast<DWORD>(room < kMostPerRead ? room : kMostPerRead), &got,
+                        nullptr)) {
+            if (error) *error = describeLastError("read", path);
+            ::CloseHandle(file);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        filled += got;
+    }
+    ::CloseHandle(file);
+    bytes.resize(filled);
+    return bytes;
+}
+
+void AtomicFileWriter::openTemporary() {
+    const DWORD attributes = ::GetFileAttributesW(win32::widen(m_path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        m_failure = "cannot write " + m_path + ": not a regular file";
+        return;
+    }
+    static std::atomic<unsigned> counter{0};
+    m_target = linkTarget(m_path);
+    m_temporary = m_target + ".tmp-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                  std::to_string(counter.fetch_add(1));
+    // DELETE: the handle renames the file over the target at the commit.
+    const HANDLE file = ::CreateFileW(win32::widen(m_temporary).c_str(), GENERIC_WRITE | DELETE, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        m_failure = describeLastError("write", m_path);
+        return;
+    }
+    m_file = reinterpret_cast<std::intptr_t>(file);
+}
+
+void AtomicFileWriter::discard() {
+    if (m_file == -1) return;
+    ::CloseHandle(handleOf(m_file));
+    ::DeleteFileW(win32::widen(m_temporary).c_str());
+    m_file = -1;
+}
+
+bool AtomicFileWriter::writeBlock(std::string_view bytes) {
+    while (!bytes.empty()) {
+        constexpr std::size_t kMostPerWrite = std::size_t{1} << 30;
+        DWORD written = 0;
+        const auto size =
+            static_cast<DWORD>(bytes.size() < kMostPerWrite ? bytes.size() : kMostPerWrite);
+        if (!::WriteFile(handleOf(m_file), bytes.data(), size, &written, nullptr)) {
+            m_failure = describeLastError("write", m_path);
+            discard();
+            return false;
+        }
+        bytes.remove_prefix(written);
+        m_written += written;
+    }
+    return true;
+}
+
+FileResult AtomicFileWriter::replaceTarget() {
+    const HANDLE file = handleOf(m_file);
+    if (!::FlushFileBuffers(file)) {
+        m_failure = describeLastError("write", m_path);
+        discard();
+        return FileResult::failure(m_failure);
+    }
+    m_file = -1;
+    const std::wstring temporary = win32::widen(m_temporary);
+    const std::wstring target = win32::widen(m_target);
+    const bool renamed = renameReplacingOpenTarget(file, target);
+    if (!::CloseHandle(file)) {
+        m_failure = describeLastError("write", m_path);
+        if (!renamed) ::DeleteFileW(temporary.c_str());
+        detail::countFileWritten();
+        return FileResult::failure(m_failure);
+    }
+    // Unlike rename, MoveFileEx replaces an existing file only when told to;
+    // write-through returns once the move is on the disk.
+    bool moved = renamed || ::MoveFileExW(temporary.c_str(), target.c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!moved && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        moved = replaceMovingTargetAside(temporary, target);
+    }
+    const DWORD moveError = ::GetLastError();
+    // Counted whatever the outcome: a cache must not trust what it had.
+    detail::countFileWritten();
+    if (!moved) {
+        ::DeleteFileW(temporary.c_str());
+        return FileResult::failure(
+            detail::describeFileFailure("write", m_path, win32::errorReason(moveError)));
+    }
+    return {};
+}
+
+}  // namespace quillmar

@@ -1,0 +1,20 @@
+// What the Windows files of every layer share: UTF-8 text (the programs' own
+// encoding, on every platform) to and from the wide text of the Windows API,
+// and failure reasons worded as on Linux. Windows builds only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmar::win32 {
+
+// UTF-8 to UTF-16 and back; bytes that are no valid UTF-8 become U+FFFD.
+std::wstring widen(std::string_view text);
+std::string narrow(std::wstring_view text);
+
+// The reason for the Windows error `code` (GetLastError) in the words of the C
+// library's strerror for its errno counterpart ("No such file or directory"),
+// so a message reads as on Linux; the system's own text for codes without one.
+std::string errorReason(unsigned long code);
+
+}  // namespace quillmar::win32

@@ -1,0 +1,24 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "platform/program_arguments.h"
+#include "platform/win32_support.h"
+
+namespace quillmar {
+
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(win32::narrow(wide[i]));
+    ::LocalFree(wide);
+    return arguments;
+}
+
+void useUtf8Console() {
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
+}  // namespace quillmar
