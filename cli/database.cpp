@@ -1,52 +1,24 @@
 #include "database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-
 #include "cards/card_database_reader.h"
 #include "cards/card_fields.h"
 #include "failure.h"
+#include "local_files.h"
 #include "platform/paths.h"
 #include "platform/profile_store.h"
 
 namespace quillmar::cli {
 namespace {
 
-// Standard input, copied once into a file for the profile service, which
-// reads files. The copy is unlinked at once and read through its descriptor,
-// so nothing is left behind however the program ends.
+// Standard input, copied once into a file for the profile service.
 class StandardInputCopy {
 public:
     const std::string& path() {
-        if (!m_path.empty()) return m_path;
-        const char* folder = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(folder && *folder ? folder : "/tmp") + "/quillmar-stdin-XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) fail(kExitTrouble, "-", std::string("cannot copy: ") + std::strerror(errno));
-        ::unlink(pattern.c_str());
-        char block[65536];
-        for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
-            if (got == 0) break;
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) fail(kExitTrouble, "-", std::strerror(errno));
-            for (ssize_t done = 0; done < got;) {
-                const ssize_t put = ::write(fd, block + done, static_cast<std::size_t>(got - done));
-                if (put < 0 && errno == EINTR) continue;
-                if (put < 0) {
-                    fail(kExitTrouble, "-", std::string("cannot copy: ") + std::strerror(errno));
-                }
-                done += put;
-            }
+        if (m_path.empty()) {
+            std::string error;
+            m_path = copyStandardInput(error);
+            if (m_path.empty()) fail(kExitTrouble, "-", error);
         }
-        m_path = "/proc/self/fd/" + std::to_string(fd);
         return m_path;
     }
 
@@ -87,14 +59,9 @@ Database databaseFromOption(const std::string& option) {
 
 void requireReadableFile(const std::string& shown, const std::string& nativePath,
                          const std::string& fix) {
-    struct stat info {};
-    if (::stat(nativePath.c_str(), &info) != 0)
-        fail(kExitTrouble, shown, std::strerror(errno), fix);
-    if (S_ISDIR(info.st_mode)) fail(kExitTrouble, shown, std::strerror(EISDIR), fix);
-    if (!S_ISREG(info.st_mode)) fail(kExitTrouble, shown, "not a regular file", fix);
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(kExitTrouble, shown, std::strerror(errno), fix);
-    ::close(fd);
+    if (const std::string reason = whyUnreadable(nativePath); !reason.empty()) {
+        fail(kExitTrouble, shown, reason, fix);
+    }
 }
 
 void requireReadable(const Database& database) {

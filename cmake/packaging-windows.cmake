@@ -12,6 +12,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY quillmar)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY quillmar)
 set(CPACK_NSIS_PACKAGE_NAME "quillmar ${PROJECT_VERSION}")
 set(CPACK_NSIS_DISPLAY_NAME "quillmar ${PROJECT_VERSION}")
+# A Start-menu entry for the dialog program, bin\quillmar.exe.
+set(CPACK_PACKAGE_EXECUTABLES quillmar quillmar)
 # The installer's options page asks whether to add bin\ to the PATH.
 set(CPACK_NSIS_MODIFY_PATH ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)

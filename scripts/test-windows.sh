@@ -109,6 +109,10 @@ printf '%s\n' "$answer" | head -n 1 | grep -qx "quillmar-cli $version" ||
     fail "the installed tool printed: $answer"
 printf '%s\n' "$answer" | grep -qix 'driver library: C:\\Program Files\\quillmar\\bin\\tamrix32.dll' ||
     fail "the installed tool does not bind the installed driver library: $answer"
+[ -f "$WINEPREFIX/drive_c/Program Files/quillmar/bin/quillmar.exe" ] ||
+    fail "the installer did not install the dialog program quillmar.exe"
+find "$WINEPREFIX/drive_c" -iname quillmar.lnk | grep -q . ||
+    fail "the installer made no Start-menu entry for quillmar"
 channels=$(win "$installed" channels 40-110-021 | tr -d '\r' | grep -c .)
 [ "$channels" -eq 32 ] || fail "the installed tool listed $channels channels of 40-110-021"
 # The uninstaller runs from a copy of itself and returns at once: wait for

@@ -27,5 +27,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # --- Windows ------------------------------------------------------------------
 # The cross builds: win64 tested under wine64 and compared with build/ci,
-# win32 inspected, both packaged and the 64-bit installer tried.
-./scripts/test-windows.sh
+# win32 inspected, both packaged and the 64-bit installer tried. The native
+# dialog's test needs a display: a virtual one.
+xvfb-run -a ./scripts/test-windows.sh
