@@ -80,7 +80,7 @@ public:
     IviRootScope& operator=(const IviRootScope&) = delete;
 
 private:
-    void* m_lock = nullptr;
+    [[maybe_unused]] void* m_lock = nullptr;  // Windows: the lock held
 };
 
 }  // namespace quillmar::testing
