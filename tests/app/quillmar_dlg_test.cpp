@@ -13,12 +13,15 @@
 #include <optional>
 
 #include "app/command_line.h"
+#include "cards/card_database_reader.h"
 #include "cards/card_database_writer.h"
 #include "cards/card_table.h"
 #include "fake_switch_driver.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "recording_view.h"
 #include "resources/resource_ids.h"
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar::testing {
@@ -96,17 +99,9 @@ std::string savedTableDatabase() {
 class HandlerTest : public ::testing::Test {
 protected:
     HandlerTest() {
-        if (const char* previous = std::getenv("IVI_STANDARD_ROOT_DIR")) m_previous = previous;
-        setenv("IVI_STANDARD_ROOT_DIR", root.path().c_str(), 1);
+        m_iviRoot.emplace(root.path().string());
         root.write("other.ini", crlf(kOtherDatabase));
         root.write("cards.csv", crlf(kTable));
-    }
-    ~HandlerTest() override {
-        if (m_previous) {
-            setenv("IVI_STANDARD_ROOT_DIR", m_previous->c_str(), 1);
-        } else {
-            unsetenv("IVI_STANDARD_ROOT_DIR");
-        }
     }
 
     std::string database() const { return root.file("Drivers/tamrix/tamrix.ini"); }
@@ -142,7 +137,7 @@ protected:
     app::CquillmarDlg dlg{view, driver};
 
 private:
-    std::optional<std::string> m_previous;
+    std::optional<testing::IviRootScope> m_iviRoot;
 };
 
 struct DispatchCase {
@@ -219,9 +214,11 @@ TEST_F(HandlerTest, StartupTimerLoadsOnceUnderTheWaitCursor) {
     for (const StartupCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir caseRoot;
-        setenv("IVI_STANDARD_ROOT_DIR", caseRoot.path().c_str(), 1);
+        const testing::IviRootScope caseIviRoot(caseRoot.path().string());
         const char* relative = c.argument ? "named.ini" : "Drivers/tamrix/tamrix.ini";
-        const std::string file = caseRoot.file(relative);
+        // The path the program names: as given, or as located.
+        const std::string file =
+            c.argument ? caseRoot.file(relative) : toNativePath(LocateDefaultDatabase());
         if (c.database) caseRoot.write(relative, crlf(c.database));
         RecordingView caseView;
         app::CquillmarDlg caseDlg(caseView, driver);
