@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar {
@@ -40,7 +41,7 @@ TEST(ProfileStoreModel, SequencesOfCallsAnswerAsTheModelDoes) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TempDir dir;
         SeededChoices choices(seed);
-        ProfileStoreModelRun run(dir.path(), choices);
+        ProfileStoreModelRun run(dir.path(), choices, testing::systemFreesNamesOfOpenFiles());
         ASSERT_EQ(run.run(kSteps), "");
     }
 }

@@ -256,8 +256,14 @@ inline int leadingInteger(const std::string& text) {
 class ProfileStoreModelRun {
 public:
     // `directory` exists and is empty; the run writes its files there.
-    ProfileStoreModelRun(std::filesystem::path directory, ChoiceSource& choices)
-        : m_directory(std::move(directory)), m_choices(choices) {
+    // Without `replaceOpenFiles` (where the name of a file held open stays
+    // taken until it is closed, as under Wine) another program changes the
+    // files only in place, and never while the store holds one open.
+    ProfileStoreModelRun(std::filesystem::path directory, ChoiceSource& choices,
+                         bool replaceOpenFiles = true)
+        : m_directory(std::move(directory)),
+          m_choices(choices),
+          m_replaceOpenFiles(replaceOpenFiles) {
         for (const char* name : {"a.ini", "b.ini"}) {
             m_files.emplace_back().path = (m_directory / name).string();
         }
@@ -695,7 +701,8 @@ private:
         File& file = pickFile();
         // Within an operation the store keeps reading the file it opened:
         // only a replaced file leaves that one as it was.
-        const std::size_t kind = inOperation() ? 3 : pick(5);
+        if (inOperation() && !m_replaceOpenFiles) return;
+        const std::size_t kind = inOperation() ? 3 : pick(m_replaceOpenFiles ? 5 : 3);
         std::string bytes = file.disk.value_or("");
         switch (kind) {
             case 0:
@@ -748,6 +755,7 @@ private:
 
     std::filesystem::path m_directory;
     ChoiceSource& m_choices;
+    bool m_replaceOpenFiles = true;
     std::vector<File> m_files;
     std::unique_ptr<ProfileStore> m_store;
     std::vector<std::unique_ptr<ProfileStore::Operation>> m_operations;
