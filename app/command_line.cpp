@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "quillmar/version.h"
 
 namespace quillmar::app {
@@ -49,25 +50,24 @@ ProgramCommand parseCommandLine(const std::vector<std::string>& arguments) {
     return command;
 }
 
-std::string helpText() {
-    return "Usage: quillmar [OPTION]... [DATABASE]\n"
-           "Show the card database of the tamrix IVI switch driver: the cards it lists,\n"
-           "the ratings of the selected card and the names of its channels.\n"
-           "\n"
-           "Without DATABASE, quillmar opens Drivers/tamrix/tamrix.ini below the IVI\n"
-           "standard root directory. A DATABASE that does not exist loads no cards.\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help       print this help and exit\n"
-           "  -V, --version    print the version and exit\n"
-           "\n"
-           "Qt's own options, such as -platform NAME, are taken as well.\n"
-           "\n"
-           "Environment:\n"
-           "  IVI_STANDARD_ROOT_DIR  the IVI standard root directory (unset: /)\n"
-           "\n"
-           "quillmar opens a window and needs a display; without one, run it under\n"
-           "xvfb-run -a. quillmar-cli shows the same database in a terminal.\n";
+std::string helpText(std::string_view notes) {
+    const IviRootSetting& root = kIviRootSetting;
+    return std::string(
+               "Usage: quillmar [OPTION]... [DATABASE]\n"
+               "Show the card database of the tamrix IVI switch driver: the cards it "
+               "lists,\n"
+               "the ratings of the selected card and the names of its channels.\n"
+               "\n"
+               "Without DATABASE, quillmar opens Drivers/tamrix/tamrix.ini below the IVI\n"
+               "standard root directory. A DATABASE that does not exist loads no cards.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help       print this help and exit\n"
+               "  -V, --version    print the version and exit\n"
+               "\n") +
+           root.heading + ":\n  " + root.name +
+           "  the IVI standard root directory (unset: " + root.unsetRoot + ")\n\n" +
+           std::string(notes);
 }
 
 std::string versionText() {
@@ -75,8 +75,8 @@ std::string versionText() {
 }
 
 std::string missingDatabaseMessage(const std::string& nativePath) {
-    return "quillmar: no card database at " + nativePath +
-           "; set IVI_STANDARD_ROOT_DIR to the IVI root that holds Drivers/tamrix/tamrix.ini, "
+    return "quillmar: no card database at " + nativePath + "; set " + kIviRootSetting.name +
+           " to the IVI root that holds Drivers/tamrix/tamrix.ini, "
            "or name the database: quillmar DATABASE";
 }
 

@@ -9,37 +9,41 @@
 #include "output.h"
 #include "platform/file_result.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/text_encoding.h"
 #include "record_output.h"
 
 namespace quillmar::cli {
 
-const char* const kProgramFooter = R"(
+std::string programFooter() {
+    const IviRootSetting& root = kIviRootSetting;
+    return std::string(R"(
 Exit status: 0 success; 1 nothing found, a difference, or an error found by
 check; 2 trouble (a database missing, unreadable or not a card database, an
 output that cannot be written, a mistyped command line, a driver library that
 cannot be bound). Every trouble is one line on stderr:
 "quillmar-cli: FILE: REASON; FIX".
 
-Environment:
-  IVI_STANDARD_ROOT_DIR  the IVI root; without --db the database is
-                         $IVI_STANDARD_ROOT_DIR/Drivers/tamrix/tamrix.ini
-                         (unset: C:\ , which is / here)
-
-Run 'quillmar-cli COMMAND --help' for a command's options and examples.)";
+)") + root.heading +
+           ":\n  " + root.name +
+           "  the IVI root; without --db the database is\n"
+           "  Drivers/tamrix/tamrix.ini below it (unset: " +
+           root.unsetRoot +
+           ")\n"
+           "\nRun 'quillmar-cli COMMAND --help' for a command's options and examples.";
+}
 
 std::string commandFooter(const std::string& exitStatus, const std::string& examples,
                           bool readsDatabase) {
     std::string footer = "\nExit status: " + exitStatus +
                          "; 2 on trouble (see quillmar-cli --help), one line on stderr.\n";
     if (readsDatabase) {
-        footer +=
-            "Environment: IVI_STANDARD_ROOT_DIR locates the database when --db is not given\n"
-            "  ($IVI_STANDARD_ROOT_DIR/Drivers/tamrix/tamrix.ini). --db - reads standard input.\n";
+        footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
+                  " names the IVI root; without --db the database is\n"
+                  "  Drivers/tamrix/tamrix.ini below it. --db - reads standard input.\n";
     } else {
-        footer +=
-            "Environment: none; IVI_STANDARD_ROOT_DIR matters only where a command looks for\n"
-            "  the default database.\n";
+        footer += std::string(kIviRootSetting.heading) + ": none; " + kIviRootSetting.name +
+                  " matters only where a command looks for\n  the default database.\n";
     }
     return footer + "\nExamples:\n" + examples;
 }

@@ -35,7 +35,7 @@ void addFindCommand(CLI::App& app);
 void addDiffCommand(CLI::App& app);
 
 // The end of every help: exit status and environment.
-extern const char* const kProgramFooter;
+std::string programFooter();
 // The same for a command that reads the located database, with `examples`.
 std::string commandFooter(const std::string& exitStatus, const std::string& examples,
                           bool readsDatabase = true);

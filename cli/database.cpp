@@ -6,6 +6,7 @@
 #include "local_files.h"
 #include "platform/paths.h"
 #include "platform/profile_store.h"
+#include "platform/registry.h"
 
 namespace quillmar::cli {
 namespace {
@@ -45,7 +46,8 @@ bool hasCardSection(const ProfileDocument& document) {
 }  // namespace
 
 std::string Database::fix() const {
-    return located ? kLocatedFix : "";
+    // A database looked for below the IVI root: point at the root or past it.
+    return located ? std::string("set ") + kIviRootSetting.name + " or pass --db FILE" : "";
 }
 
 Database databaseFromOption(const std::string& option) {

@@ -12,8 +12,6 @@ namespace quillmar::cli {
 enum ExitStatus : int { kExitSuccess = 0, kExitNotFound = 1, kExitTrouble = 2 };
 
 inline constexpr const char* kProgramName = "quillmar-cli";
-// The fix for a database that was looked for below the IVI root.
-inline constexpr const char* kLocatedFix = "set IVI_STANDARD_ROOT_DIR or pass --db FILE";
 
 // Thrown by a command; main writes "quillmar-cli: <message>" on one line of
 // stderr (nothing when the message is empty) and exits with `status`.

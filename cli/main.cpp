@@ -103,7 +103,7 @@ int run(int argc, char** argv) {
         },
         "Print the version and the driver library, and exit");
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
-    app.footer(kProgramFooter);
+    app.footer(programFooter());
 
     addCardCommands(app);
     addConvertCommand(app);

@@ -2,6 +2,8 @@
 
 namespace quillmar {
 
+const IviRootSetting kIviRootSetting = {"Environment", kIviRootEnvironmentVariable, "/"};
+
 const Registry& systemRegistry() {
     static const EnvironmentRegistry registry;
     return registry;

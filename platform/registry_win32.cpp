@@ -47,6 +47,9 @@ private:
 
 }  // namespace
 
+const IviRootSetting kIviRootSetting = {"Registry", "HKLM\\SOFTWARE\\IVI\\IviStandardRootDir",
+                                        "C:\\"};
+
 const Registry& systemRegistry() {
     static const WindowsRegistry registry;
     return registry;

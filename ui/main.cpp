@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     // --help and --version are answered before Qt starts: they need no display.
     ProgramCommand command = quillmar::app::parseCommandLine(argumentsOf(argc, argv));
     if (command.action == ProgramCommand::Action::Help) {
-        std::fputs(quillmar::app::helpText().c_str(), stdout);
+        std::fputs(quillmar::app::helpText(quillmar::ui::kHelpNotes).c_str(), stdout);
         return 0;
     }
     if (command.action == ProgramCommand::Action::Version) {

@@ -45,7 +45,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const ProgramCommand command = quillmar::app::parseCommandLine(arguments());
     switch (command.action) {
         case ProgramCommand::Action::Help:
-            tell(quillmar::app::helpText(), false);
+            tell(quillmar::app::helpText("quillmar-cli shows the same database in a console.\n"),
+                 false);
             return 0;
         case ProgramCommand::Action::Version:
             tell(quillmar::app::versionText(), false);

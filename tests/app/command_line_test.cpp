@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
+
 namespace quillmar::testing {
 namespace {
 
@@ -46,10 +48,11 @@ TEST(CommandLineTest, ReadsOptionsAndTheDatabase) {
 // program at a database.
 TEST(CommandLineTest, MissingDatabaseMessageNamesPathAndRemedies) {
     const std::string line = app::missingDatabaseMessage("/nowhere/tamrix.ini");
-    EXPECT_EQ(line,
-              "quillmar: no card database at /nowhere/tamrix.ini; set IVI_STANDARD_ROOT_DIR to "
-              "the IVI root that holds Drivers/tamrix/tamrix.ini, or name the database: "
-              "quillmar DATABASE");
+    EXPECT_EQ(line, "quillmar: no card database at /nowhere/tamrix.ini; set " +
+                        std::string(kIviRootSetting.name) +
+                        " to "
+                        "the IVI root that holds Drivers/tamrix/tamrix.ini, or name the database: "
+                        "quillmar DATABASE");
 }
 
 }  // namespace

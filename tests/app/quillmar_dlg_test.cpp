@@ -472,24 +472,26 @@ TEST_F(HandlerTest, SavesSetTheDataFileAndWrite) {
     start();
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* name : {"saved.ini", "saved.inix", "saved.csv"}) {
-            std::filesystem::remove(root.file(name));
-        }
-        view.answers = {root.file("cards.csv")};
+        // A folder per case: Windows keeps a removed file's name while the
+        // store still holds it open, as it does the last data file.
+        const std::string folder = std::string(c.name) + "/";
+        root.write(folder + "cards.csv", crlf(kTable));
+        const auto file = [&](const char* name) { return root.file(folder + name); };
+        view.answers = {file("cards.csv")};
         command(res::kLoadCsvCommand);
         ASSERT_EQ(cardsWithRecords(), 2);
         view.log.clear();
-        view.answers = {c.file ? std::optional(root.file(c.file)) : std::nullopt};
+        view.answers = {c.file ? std::optional(file(c.file)) : std::nullopt};
         command(c.command);
-        EXPECT_EQ(dlg.cardData().m_strDataFile, *c.dataFile ? root.file(c.dataFile) : "");
+        EXPECT_EQ(dlg.cardData().m_strDataFile, *c.dataFile ? file(c.dataFile) : "");
         EXPECT_EQ(view.cards, (std::vector<std::string>{"40-200-001", "40-200-002"}));
         EXPECT_EQ(view.text(res::kStatusField), "2 cards loaded");
         if (c.file) {
-            EXPECT_EQ(readBytes(root.file(c.file)), c.bytes);
+            EXPECT_EQ(readBytes(file(c.file)), c.bytes);
             EXPECT_EQ(view.log.size(), 3u);  // the question, then the wait cursor around the save
         } else {
-            EXPECT_FALSE(std::filesystem::exists(root.file("saved.ini")));
-            EXPECT_FALSE(std::filesystem::exists(root.file("saved.csv")));
+            EXPECT_FALSE(std::filesystem::exists(file("saved.ini")));
+            EXPECT_FALSE(std::filesystem::exists(file("saved.csv")));
             EXPECT_EQ(view.log.size(), 1u);
         }
         // The details now come from the data file: the saved database has the

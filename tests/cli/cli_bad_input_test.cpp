@@ -201,14 +201,15 @@ TEST(CliBadInput, DirectoryOrFifoWhereAFileIsExpected) {
                       directory ? fs::file_type::directory : fs::file_type::fifo);
         }
     }
-    // A device that never ends is not read at all.
+    // A device is not read at all: Linux's /dev/zero would never end.
+    const std::string device = testing::systemUsesWindowsPaths() ? "NUL" : "/dev/zero";
     RunOptions quick;
     quick.timeout = std::chrono::seconds(10);
     for (const char* command : {"list", "check"}) {
         SCOPED_TRACE(command);
-        const RunResult result = runCli({command, "--db", "/dev/zero"}, quick);
+        const RunResult result = runCli({command, "--db", device}, quick);
         EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
-        EXPECT_EQ(result.err, "quillmar-cli: /dev/zero: not a regular file\n");
+        EXPECT_EQ(result.err, "quillmar-cli: " + device + ": not a regular file\n");
     }
 }
 

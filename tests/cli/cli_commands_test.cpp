@@ -13,6 +13,7 @@
 
 #include "cli_support.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/text_encoding.h"
 #include "quillmar/version.h"
 #include "system_support.h"
@@ -83,7 +84,7 @@ TEST(CliList, PrintsTheIndexInListOrder) {
 // located one names the path searched and how to point elsewhere.
 TEST(CliList, MissingDatabaseIsTrouble) {
     TempDir dir;
-    const std::string fix = "; set IVI_STANDARD_ROOT_DIR or pass --db FILE";
+    const std::string fix = "; set " + std::string(kIviRootSetting.name) + " or pass --db FILE";
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -101,11 +102,11 @@ TEST(CliList, MissingDatabaseIsTrouble) {
         {"root_variable_empty",
          {"list"},
          withRoot(""),
-         "/Drivers/tamrix/tamrix.ini: No such file or directory" + fix},
+         toNativePath("\\Drivers\\tamrix\\tamrix.ini") + ": No such file or directory" + fix},
         {"root_variable_unset",
          {"list"},
          {},
-         "/Drivers/tamrix/tamrix.ini: No such file or directory" + fix},
+         toNativePath("C:\\Drivers\\tamrix\\tamrix.ini") + ": No such file or directory" + fix},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,8 +448,8 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
     {
         const RunResult result = runCli({"--help-all"});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        for (const char* text : {"Usage: quillmar-cli [OPTIONS] SUBCOMMAND",
-                                 "IVI_STANDARD_ROOT_DIR", "Card name (the driver's model)",
+        for (const char* text : {"Usage: quillmar-cli [OPTIONS] SUBCOMMAND", kIviRootSetting.name,
+                                 "Card name (the driver's model)",
                                  "Exit status:", "Usage: quillmar-cli find [OPTIONS] CONDITION...",
                                  "A CONDITION is FIELD", "Examples:\n  quillmar-cli diff "}) {
             EXPECT_NE(result.out.find(text), std::string::npos) << text;
@@ -479,7 +480,7 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             EXPECT_EQ(result.err, "");
             // Each help tells its exit status and environment; a command's
             // gives examples of itself.
-            std::vector<std::string> sections{"Exit status: ", "IVI_STANDARD_ROOT_DIR"};
+            std::vector<std::string> sections{"Exit status: ", kIviRootSetting.name};
             if (c.arguments.size() == 2) {
                 sections.push_back("Examples:\n  quillmar-cli " + c.arguments.front());
             }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "platform/paths.h"
+#include "system_support.h"
 #include "temp_dir.h"
 
 namespace quillmar::testing {
@@ -116,10 +118,11 @@ TEST(CliOutput, GoldenOutputs) {
         for (const std::string& argument : c.arguments) {
             arguments.push_back(argument == "DB" ? db : argument);
         }
+        // The path as a JSON string: Windows' backslashes come escaped.
         std::string expected = c.out;
         for (std::size_t at = expected.find("\"DB\""); at != std::string::npos;
              at = expected.find("\"DB\"")) {
-            expected.replace(at + 1, 2, db);
+            expected.replace(at, 4, Json(db).dump());
         }
         const RunResult result = runCli(arguments);
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
@@ -135,9 +138,9 @@ TEST(CliOutput, GoldenOutputs) {
 TEST(CliOutput, LocateJson) {
     const RunResult result = runCli({"locate", "--json"}, withRoot("D:\\IVI"));
     EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out,
-              "{\"schema_version\":1,\"windows\":\"D:\\\\IVI\\\\Drivers\\\\tamrix\\\\tamrix.ini\","
-              "\"native\":\"/IVI/Drivers/tamrix/tamrix.ini\"}\n");
+    const std::string windows = "D:\\IVI\\Drivers\\tamrix\\tamrix.ini";
+    EXPECT_EQ(result.out, "{\"schema_version\":1,\"windows\":" + Json(windows).dump() +
+                              ",\"native\":" + Json(toNativePath(windows)).dump() + "}\n");
 }
 
 // Every JSON Lines line is a record of its own, the same as the element
@@ -164,6 +167,20 @@ TEST(CliOutput, JsonLinesHoldTheRecordsOfTheArray) {
 // "--db -" reads the database from standard input, for every command that
 // reads one; diff takes it on either side.
 TEST(CliOutput, DatabaseFromStandardInput) {
+    if (systemUsesWindowsPaths()) {
+        // Windows hands standard input over as text, which would change a
+        // database's bytes: each command refuses it and says what to do.
+        for (const Lines& arguments : {Lines{"list", "--db", "-"}, Lines{"diff", kCards, "-"}}) {
+            SCOPED_TRACE(::testing::PrintToString(arguments));
+            const RunResult result = runCli(arguments);
+            EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err,
+                      "quillmar-cli: -: reading a database from standard input is not supported on "
+                      "Windows; pass --db FILE\n");
+        }
+        return;
+    }
     const std::string script = R"(exec "$0" "$@" < ")" + kCards + "\"";
     const struct {
         Lines fromInput;

@@ -50,7 +50,10 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    std::string file(std::string_view name) const { return textOf(m_path / pathOf(name)); }
+    // In the platform's own form: "a/b" names a\b on Windows, as the programs print it.
+    std::string file(std::string_view name) const {
+        return textOf((m_path / pathOf(name)).make_preferred());
+    }
 
     // Writes `bytes` exactly, making any directories on the way, and returns the path.
     std::string write(std::string_view name, std::string_view bytes) const {

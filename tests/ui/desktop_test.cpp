@@ -16,6 +16,7 @@
 #include "quillmar/version.h"
 #include "run_program.h"
 #include "ui/err_message.h"
+#include "ui/quillmar_app.h"
 #include "ui_test_support.h"
 
 namespace quillmar::testing {
@@ -280,7 +281,7 @@ TEST(ProgramProcessTest, HelpAndVersionNeedNoDisplay) {
                              {"QT_QPA_PLATFORM", std::nullopt}};
     const RunResult help = runProgram(QUILLMAR_PROGRAM_PATH, {"--help"}, noDisplay);
     EXPECT_EQ(help.exitCode, 0) << ::testing::PrintToString(help);
-    EXPECT_EQ(help.out, app::helpText());
+    EXPECT_EQ(help.out, app::helpText(ui::kHelpNotes));
     EXPECT_EQ(help.out.rfind("Usage: quillmar [OPTION]... [DATABASE]\n", 0), 0u);
     EXPECT_EQ(help.err, "");
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -108,48 +109,65 @@ HWND findDialog(DWORD process, const wchar_t* caption) {
 
 struct Output {
     DWORD exitCode = 0;
-    std::vector<std::string> lines;  // stdout, CR LF or LF ended
+    std::vector<std::string> lines;       // stdout, CR LF or LF ended
+    std::vector<std::string> errorLines;  // stderr, the same way
 };
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::istringstream stream(bytes);
+    for (std::string text; std::getline(stream, text);) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::string readToEnd(HANDLE pipe) {
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(pipe, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+        bytes.append(buffer, read);
+    }
+    return bytes;
+}
 
 // Runs a console program to its end and keeps what it printed.
 Output run(const std::string& commandLine) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    CreatePipe(&outRead, &outWrite, &inherit, 0);
+    // Room for every stderr line, which is read only once stdout has ended.
+    CreatePipe(&errRead, &errWrite, &inherit, 1 << 16);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
     std::wstring line = toWide(commandLine);
     Output output;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (!started) {
         ADD_FAILURE() << "cannot start " << commandLine;
-        CloseHandle(readEnd);
-        CloseHandle(writeEnd);
+        CloseHandle(outRead);
+        CloseHandle(errRead);
         return output;
     }
-    CloseHandle(writeEnd);
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
-        bytes.append(buffer, read);
-    }
+    output.lines = linesOf(readToEnd(outRead));
+    output.errorLines = linesOf(readToEnd(errRead));
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &output.exitCode);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    CloseHandle(readEnd);
-    std::istringstream stream(bytes);
-    for (std::string text; std::getline(stream, text);) {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        output.lines.push_back(text);
-    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
     return output;
 }
 
@@ -257,11 +275,28 @@ TEST_F(NativeDialogTest, ShowsWhatTheCliPrints) {
         EXPECT_EQ(show.exitCode, 0u);
         EXPECT_EQ(shown, show.lines);
 
+        // The dialog lists the driver's failures where names would stand
+        // ("Err <status>" first when the card cannot be opened) and shows
+        // each in the error box; the CLI prints the names alone, each box's
+        // text on stderr, and exits 1.
         const Output channels =
             run(cli + " channels " + inQuotes(card) + " --db " + inQuotes(database));
-        EXPECT_EQ(listLines(control(res::kChannelList)), channels.lines);
-        // A driver failure shows the error box; the CLI then exits 1.
-        EXPECT_EQ(errors.empty(), channels.exitCode == 0u);
+        std::vector<std::string> names = listLines(control(res::kChannelList));
+        std::vector<std::string> errorLines;
+        for (const std::string& error : errors) {
+            errorLines.push_back("quillmar-cli: " + card + ": " + error);
+            // "Status <status> - <text>": the list holds <text>, and perhaps "Err <status>".
+            const std::size_t dash = error.find(" - ");
+            ASSERT_TRUE(error.starts_with("Status ") && dash != std::string::npos) << error;
+            for (const std::string& entry :
+                 {"Err " + error.substr(7, dash - 7), error.substr(dash + 3)}) {
+                const auto at = std::find(names.begin(), names.end(), entry);
+                if (at != names.end()) names.erase(at);
+            }
+        }
+        EXPECT_EQ(names, channels.lines);
+        EXPECT_EQ(channels.errorLines, errorLines);
+        EXPECT_EQ(channels.exitCode, errors.empty() ? 0u : 1u);
     }
 }
 

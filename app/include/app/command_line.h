@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmar::app {
@@ -19,8 +20,9 @@ struct ProgramCommand {
 // "--" ends the options. Any other option is a usage error.
 ProgramCommand parseCommandLine(const std::vector<std::string>& arguments);
 
-// What --help prints (help2man makes the manual page of it).
-std::string helpText();
+// What --help prints (help2man makes the manual page of it), ending with the
+// front end's own `notes`.
+std::string helpText(std::string_view notes);
 
 // What --version prints: "quillmar VERSION".
 std::string versionText();

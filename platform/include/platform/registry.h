@@ -28,6 +28,15 @@ public:
 
 inline constexpr const char* kIviRootEnvironmentVariable = "IVI_STANDARD_ROOT_DIR";
 
+// Where a user of this platform names the IVI root, as messages and help put
+// it: the environment variable here, the registry value on Windows.
+struct IviRootSetting {
+    const char* heading;    // "Environment", "Registry"
+    const char* name;       // what to set
+    const char* unsetRoot;  // the root when it is not set, in this platform's form
+};
+extern const IviRootSetting kIviRootSetting;
+
 // The registry of this platform: the real one on Windows, an
 // EnvironmentRegistry elsewhere.
 const Registry& systemRegistry();

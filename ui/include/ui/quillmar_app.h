@@ -23,6 +23,13 @@ public:
     bool InitInstance(SwitchDriver& driver, const std::string& database = {});
 };
 
+// The end of --help on this front end: Qt's options and the display it needs.
+inline constexpr const char* kHelpNotes =
+    "Qt's own options, such as -platform NAME, are taken as well.\n"
+    "\n"
+    "quillmar opens a window and needs a display; without one, run it under\n"
+    "xvfb-run -a. quillmar-cli shows the same database in a terminal.\n";
+
 // Why the program cannot open its window here, in one line that says how to
 // run it under xvfb-run; empty when a display (or a Qt platform) is set.
 // `getEnvironment` returns null for an unset variable.
