@@ -25,9 +25,8 @@ cmake --build --preset asan-ubsan -j2
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset asan-ubsan -j2
 
-# --- Windows ------------------------------------------------------------------
-# scripts/test-windows.sh (run it as `xvfb-run -a ./scripts/test-windows.sh`)
-# cross-builds win64 and win32, runs the win64 suites and the native dialog
-# under wine64, compares the Windows tool with the Linux one and tries the
-# installers. It joins this command once its suites pass under Wine: ten
-# cases of the command-line and dialog tests do not yet.
+# The Windows builds: win64 built and its suites, the native dialog among
+# them, run under wine64 on a virtual display, its answers and files compared
+# with the Linux tool's above; win32 built and inspected; both installers made,
+# the 64-bit one installed and tried.
+xvfb-run -a ./scripts/test-windows.sh
