@@ -16,6 +16,7 @@
 #include "cards/card_database_reader.h"
 #include "cards/card_database_writer.h"
 #include "cards/card_table.h"
+#include "dialog_fixtures.h"
 #include "fake_switch_driver.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
@@ -61,27 +62,6 @@ max_dc_voltage = 200
 )";
 
 const std::vector<std::string> kListed = {"40-100-001", "40-100-002", "40-100-004"};
-
-// A second database: one card shared with kDatabase, with other values.
-constexpr const char* kOtherDatabase = R"([MODULE_INDEX]
-1 = 40-300-001
-2 = 40-100-001
-
-[40-100-001]
-bandwidth = 5e8
-
-[40-300-001]
-max_dc_voltage = 30
-)";
-
-// A card table of two cards, as Save CSV writes it.
-constexpr const char* kTable =
-    "CardNum,SameAs,BandW,Zimp,Vac,Vdc,Icyac,Icydc,Iswac,Iswdc,Pcyac,Pcydc,Pswac,Pswdc,Time,co,"
-    "wires,config,configurable,disable_check\n"
-    "40-200-001,-,2.500000e+003,50.00, 0.50,220.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
-    "-1.00,  0.5,1,2,'4x8,0,1\n"
-    "40-200-002,40-200-001,-1.000000e+000,-1.00, 1.50,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
-    "-1.00,-1.00, -1.0,0,-1,',-1,-1\n";
 
 // What Save INI writes for the cards of kTable: dated today.
 std::string savedTableDatabase() {

@@ -21,6 +21,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "cards/card_database_writer.h"
+#include "dialog_fixtures.h"
 #include "platform/file_io.h"
 #include "ui_test_support.h"
 
@@ -42,27 +43,7 @@ std::string crlf(std::string_view lines) {
     return bytes;
 }
 
-// A second database: one card shared with kTestDatabase, with other values.
-constexpr const char* kOtherDatabase = R"([MODULE_INDEX]
-1 = 40-300-001
-2 = 40-100-001
-
-[40-100-001]
-bandwidth = 5e8
-
-[40-300-001]
-max_dc_voltage = 30
-)";
-
-// A card table of two cards, in the form Save CSV writes it; the row of a card
-// whose name begins with 1 is skipped on reading.
-constexpr const char* kTable =
-    "CardNum,SameAs,BandW,Zimp,Vac,Vdc,Icyac,Icydc,Iswac,Iswdc,Pcyac,Pcydc,Pswac,Pswdc,Time,co,"
-    "wires,config,configurable,disable_check\n"
-    "40-200-001,-,2.500000e+003,50.00, 0.50,220.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
-    "-1.00,  0.5,1,2,'4x8,0,1\n"
-    "40-200-002,40-200-001,-1.000000e+000,-1.00, 1.50,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
-    "-1.00,-1.00, -1.0,0,-1,',-1,-1\n";
+// A row of kTable's form for a card whose name begins with 1: skipped on reading.
 constexpr const char* kTableSkippedRow =
     "10-100-001,-,1.000000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
     "-1.00, -1.0,-1,-1,',-1,-1\n";

@@ -1,0 +1,28 @@
+// Files the dialog's tests load, shared by the handler tests and the Qt ones.
+#pragma once
+
+namespace quillmar::testing {
+
+// A second database: one card (40-100-001) shared with the tests' first
+// database, with other values.
+inline constexpr const char* kOtherDatabase = R"([MODULE_INDEX]
+1 = 40-300-001
+2 = 40-100-001
+
+[40-100-001]
+bandwidth = 5e8
+
+[40-300-001]
+max_dc_voltage = 30
+)";
+
+// A card table of two cards, in the form Save CSV writes it.
+inline constexpr const char* kTable =
+    "CardNum,SameAs,BandW,Zimp,Vac,Vdc,Icyac,Icydc,Iswac,Iswdc,Pcyac,Pcydc,Pswac,Pswdc,Time,co,"
+    "wires,config,configurable,disable_check\n"
+    "40-200-001,-,2.500000e+003,50.00, 0.50,220.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
+    "-1.00,  0.5,1,2,'4x8,0,1\n"
+    "40-200-002,40-200-001,-1.000000e+000,-1.00, 1.50,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
+    "-1.00,-1.00, -1.0,0,-1,',-1,-1\n";
+
+}  // namespace quillmar::testing
