@@ -2,22 +2,40 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
+
 namespace quillmar {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
+// A small block is mapped as it is; a large one in whole huge pages.
 std::size_t reservedSize(std::size_t bytes) {
-    return bytes >= kHugePage ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
+    return bytes < kHugePageBlock ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
 }  // namespace
 
 void* allocatePages(std::size_t bytes, std::size_t* capacity) {
     const std::size_t size = reservedSize(bytes);
-    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    if (size >= kHugePage) ::madvise(block, size, MADV_HUGEPAGE);
+    if (size < kHugePage) {
+        void* block =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) throw std::bad_alloc();
+        if (capacity) *capacity = size;
+        return block;
+    }
+    // Mapped a huge page larger, then trimmed to a huge-page boundary: a
+    // kernel that does not align large mappings itself (before 6.7) would
+    // otherwise leave the first and last huge page of the block small pages.
+    void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+    const std::size_t head = aligned - start;
+    if (head != 0) ::munmap(mapped, head);
+    ::munmap(reinterpret_cast<void*>(aligned + size), kHugePage - head);
+    void* block = reinterpret_cast<void*>(aligned);
+    ::madvise(block, size, MADV_HUGEPAGE);
     if (capacity) *capacity = size;
     return block;
 }

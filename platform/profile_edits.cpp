@@ -7,11 +7,6 @@
 #include "platform/profile_lines.h"
 
 namespace quillmar {
-namespace {
-
-constexpr std::size_t kLinesPerBlock = 1 << 16;
-
-}  // namespace
 
 EditModel::EditModel() : m_text(std::make_shared<TextArena>()) {}
 EditModel::~EditModel() = default;

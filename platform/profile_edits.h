@@ -99,6 +99,8 @@ private:
 
         std::string_view view() const { return {text, length}; }
     };
+    // A block of lines fills two huge pages: docs/performance.md#huge-pages
+    static constexpr std::size_t kLinesPerBlock = 2 * kHugePage / sizeof(Line);
 
     // The lines of a written section: a chain through the model's lines.
     struct Section {

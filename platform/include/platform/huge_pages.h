@@ -10,9 +10,12 @@ namespace quillmar {
 // Blocks of at least this size come from huge pages; smaller ones from the
 // heap: docs/performance.md#huge-pages
 inline constexpr std::size_t kHugePageBlock = std::size_t{1} << 20;
+// The size of a huge page (x86-64 Linux): a table that grows in blocks of
+// whole huge pages wastes none of them.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// A zeroed block of at least `bytes` bytes, mapped on its own (rounded up to
-// whole huge pages when that large); throws std::bad_alloc. `capacity` (when
+// A zeroed block of at least `bytes` bytes, mapped on its own; from
+// kHugePageBlock up in whole huge pages, aligned to them. Throws std::bad_alloc. `capacity` (when
 // given) receives the size reserved.
 void* allocatePages(std::size_t bytes, std::size_t* capacity = nullptr);
 // Returns a block from allocatePages with the `bytes` it was asked for.
