@@ -116,6 +116,10 @@ TEST_F(ProfileTest, AWalkInFileOrderFindsTheFirstSectionOfEachName) {
     EXPECT_EQ(get(profile, file, "a", "k"), "first");
     EXPECT_EQ(get(profile, file, "z", "k"), "z");
     EXPECT_EQ(get(profile, file, "Z", "k"), "z");
+    // Back and forth between two names, as a save between the index and a card.
+    const std::pair<const char*, const char*> alternating[] = {
+        {"y", "y"}, {"Z", "z"}, {"y", "y"}, {"A", "first"}, {"Z", "z"}, {"a", "first"}};
+    for (const auto& [name, value] : alternating) EXPECT_EQ(get(profile, file, name, "k"), value);
 }
 
 // Many names at once, in no order, name the sections one look-up each would:
