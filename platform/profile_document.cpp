@@ -296,18 +296,14 @@ const ProfileDocument::SectionTable& ProfileDocument::sectionTable() const {
 std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) const {
     name = trimProfileBlanks(name);
     const SectionList& sections = *m_sections;
-    // Reads come in runs on one section, saves and walks go between the index
-    // and a card's section, and walks go in file order.
+    // Reads come in runs on one section, and walks go in file order.
     if (m_lastSection < sections.size()) {
         if (sections[m_lastSection].name() == name) return m_lastSection;
-        if (m_otherSection < sections.size() && sections[m_otherSection].name() == name) {
-            std::swap(m_lastSection, m_otherSection);
-            return m_lastSection;
-        }
         const std::size_t next = m_lastSection + 1;
         if (m_sectionTable && next < sections.size() && m_sectionTable->firstOfName[next] &&
             sections[next].name() == name) {
-            return rememberSection(next);
+            m_lastSection = next;
+            return next;
         }
     }
     if (!m_sectionTable) {
@@ -315,23 +311,16 @@ std::optional<std::size_t> ProfileDocument::findSection(std::string_view name) c
         // index alone never needs the table of every name.
         for (std::size_t i = 0; i < std::min<std::size_t>(sections.size(), 8); ++i) {
             if (sections[i].hasHeader() && equalsIgnoreCase(sections[i].name(), name)) {
-                return rememberSection(i);
+                m_lastSection = i;
+                return i;
             }
         }
     }
     const auto id = sectionTable().names.find(name, hashIgnoreCase(name),
                                               [&](std::uint32_t i) { return sections[i].name(); });
     if (id == kNone) return std::nullopt;
-    return rememberSection(id);
-}
-
-std::size_t ProfileDocument::rememberSection(std::size_t section) const {
-    // Only the first section of a name is remembered: the one a look-up finds.
-    if (section != m_lastSection) {
-        m_otherSection = m_lastSection;
-        m_lastSection = section;
-    }
-    return section;
+    m_lastSection = id;
+    return id;
 }
 
 std::vector<std::size_t> ProfileDocument::findSections(
@@ -421,8 +410,6 @@ ProfileDocument::Section& ProfileDocument::sectionForWriting(std::string_view na
     // findSection built the table, and writableSections made it this document's own.
     m_sectionTable->firstOfName.push_back(m_sectionTable->names.insertFirst(
         id, trimmed, hashIgnoreCase(trimmed), [&](std::uint32_t i) { return sections[i].name(); }));
-    // Not found, so the first of its name: the next writes go to it.
-    rememberSection(id);
     return sections.back();
 }
 
@@ -447,7 +434,7 @@ void ProfileDocument::removeKey(std::string_view section, std::string_view key) 
 
 void ProfileDocument::removeSection(std::string_view section) {
     section = trimProfileBlanks(section);
-    m_lastSection = m_otherSection = static_cast<std::size_t>(-1);
+    m_lastSection = static_cast<std::size_t>(-1);
     std::erase_if(writableSections(), [&](const Section& candidate) {
         return candidate.hasHeader() && equalsIgnoreCase(candidate.name(), section);
     });

@@ -138,8 +138,6 @@ private:
 
     static std::unique_ptr<ProfileDocument> parseText(FileBytes bytes, std::size_t skip,
                                                       Encoding encoding);
-    // Makes `section` the last one found; returns it.
-    std::size_t rememberSection(std::size_t section) const;
     const ParsedSection& parsedSection(std::size_t section) const;
     // A section's lines as read: from the text in memory, or read again from
     // the file into `scratch`.
@@ -164,9 +162,7 @@ private:
     // shared with copies once built, until either side writes.
     mutable std::shared_ptr<SectionTable> m_sectionTable;
     std::unique_ptr<EditModel> m_edits;  // written sections, and the text of headers
-    // The two sections found last, the last first.
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
-    mutable std::size_t m_otherSection = static_cast<std::size_t>(-1);
     mutable std::vector<std::unique_ptr<ParsedSection>> m_recent;
 };
 
