@@ -29,12 +29,12 @@ void* allocatePages(std::size_t bytes, std::size_t* capacity) {
     void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
-    const std::size_t head = aligned - start;
-    if (head != 0) ::munmap(mapped, head);
-    ::munmap(reinterpret_cast<void*>(aligned + size), kHugePage - head);
-    void* block = reinterpret_cast<void*>(aligned);
+    char* const start = static_cast<char*>(mapped);
+    const std::size_t head =
+        (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    char* const block = start + head;
+    if (head != 0) ::munmap(start, head);
+    ::munmap(block + size, kHugePage - head);
     ::madvise(block, size, MADV_HUGEPAGE);
     if (capacity) *capacity = size;
     return block;
