@@ -146,14 +146,6 @@ bool AtomicFileWriter::writeBlock(std::string_view bytes) {
         discard();
         return false;
     }
-#ifdef __linux__
-    // The disk starts on each block now, so the commit's fsync waits for
-    // little more than the last one. A hint: its failure changes nothing.
-    // Linux alone has it (docs/performance.md#early-write-back).
-    constexpr unsigned kEarlyWriteBack = SYNC_FILE_RANGE_WRITE;
-    ::sync_file_range(fd, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()),
-                      kEarlyWriteBack);
-#endif
     m_written += bytes.size();
     return true;
 }
