@@ -22,8 +22,11 @@ ctest --preset ci -j2
 
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan -j2
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --preset asan-ubsan -j2
+# intercept_tls_get_addr=0: clang 14's leak checker can take a heap block
+# for an old glibc's dynamic TLS header by the block's address alone, read a
+# bogus range and crash after a test has passed (google/sanitizers#1322).
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset asan-ubsan -j2
 
 # The Windows builds: win64 built and its suites, the native dialog among
 # them, run under wine64 on a virtual display, its answers and files compared
