@@ -15,8 +15,8 @@ inline constexpr std::size_t kHugePageBlock = std::size_t{1} << 20;
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // A zeroed block of at least `bytes` bytes, mapped on its own; from
-// kHugePageBlock up in whole huge pages, aligned to them. Throws std::bad_alloc. `capacity` (when
-// given) receives the size reserved.
+// kHugePageBlock up in whole huge pages, aligned to them. Throws
+// std::bad_alloc. `capacity` (when given) receives the size reserved.
 void* allocatePages(std::size_t bytes, std::size_t* capacity = nullptr);
 // Returns a block from allocatePages with the `bytes` it was asked for.
 void releasePages(void* block, std::size_t bytes) noexcept;
