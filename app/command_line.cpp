@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "quillmar/version.h"
@@ -74,20 +74,22 @@ std::string versionText() {
     return std::string("quillmar ") + QUILLMAR_VERSION + "\n";
 }
 
+std::string aboutBuildText(std::string_view platform) {
+    return std::string("Build ") + QUILLMAR_VERSION + ", " + std::string(platform);
+}
+
 std::string missingDatabaseMessage(const std::string& nativePath) {
     return "quillmar: no card database at " + nativePath + "; set " + kIviRootSetting.name +
            " to the IVI root that holds Drivers/tamrix/tamrix.ini, "
            "or name the database: quillmar DATABASE";
 }
 
-bool isReadableFile(const std::string& nativePath) {
-    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
-    if (file == nullptr) return false;
-    char byte = 0;
-    (void)std::fread(&byte, 1, 1, file);
-    const bool readable = std::ferror(file) == 0;  // a directory opens, but fails to read
-    std::fclose(file);
-    return readable;
+std::string unreadableDatabaseMessage(const std::string& nativePath) {
+    const std::string reason = whyUnreadable(nativePath);
+    if (reason.empty()) return {};
+    // A file that is there needs no other IVI root, but what its reason says.
+    if (statRegularFile(nativePath)) return "quillmar: cannot read " + nativePath + ": " + reason;
+    return missingDatabaseMessage(nativePath);
 }
 
 std::string searchedPath(const std::string& file) {

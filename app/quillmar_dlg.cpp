@@ -7,6 +7,7 @@
 #include "cards/detail_texts.h"
 #include "driver/channel_export.h"
 #include "driver/channel_names.h"
+#include "platform/file_io.h"
 #include "platform/text_encoding.h"
 #include "resources/detail_edits.h"
 #include "resources/templates.h"
@@ -152,10 +153,12 @@ void CquillmarDlg::OnTimer(int nIDEvent) {
             }
         });
     }
-    // The list stays empty without a message box; the note says where it looked.
-    const std::string searched = searchedPath(m_owner.m_strDataFile);
-    if (m_owner.cardList.empty() && !isReadableFile(searched))
-        m_view.printNote(missingDatabaseMessage(searched));
+    // The list stays empty without a message box; the note says where it
+    // looked and why it found nothing, as the status field's tip does.
+    if (m_owner.cardList.empty()) {
+        const std::string note = unreadableDatabaseMessage(searchedPath(m_owner.m_strDataFile));
+        if (!note.empty()) m_view.printNote(note);
+    }
 }
 
 void CquillmarDlg::OnSelchangeCardList() {
@@ -296,10 +299,15 @@ void CquillmarDlg::statusChanged(const std::string& text) {
     const std::string shown = displayText(text);
     m_view.setControlText(res::kStatusField, shown);
     // The field is too narrow for its text; the tip has it whole, and where
-    // the load looked when it found nothing.
+    // the load looked when it found nothing, with the reason when the file
+    // could not be read: a windowed program's stderr reaches no one on Windows.
     std::string tip = shown;
-    if (m_owner.cardList.empty() && !m_owner.m_strDataFile.empty())
-        tip += "\nLooked in " + displayText(searchedPath(m_owner.m_strDataFile));
+    if (m_owner.cardList.empty() && !m_owner.m_strDataFile.empty()) {
+        const std::string searched = searchedPath(m_owner.m_strDataFile);
+        tip += "\nLooked in " + displayText(searched);
+        if (const std::string reason = whyUnreadable(searched); !reason.empty())
+            tip += ": " + reason;
+    }
     m_view.setControlTip(res::kStatusField, tip);
 }
 

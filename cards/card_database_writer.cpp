@@ -280,6 +280,8 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
 
     writeCards(profile, owner.cardList, file);
     if (FileResult committed = profile.commit(intermediate); !committed) return committed;
+    // A parse of the target, from reading it earlier, holds it open.
+    profile.forgetParse(target);
     // The target is copied from the file just committed on a second thread,
     // through a store that shares this one's parse, while the cards are
     // read back here.

@@ -4,6 +4,7 @@
 #include "cards/card_fields.h"
 #include "failure.h"
 #include "local_files.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/profile_store.h"
 #include "platform/registry.h"
@@ -67,7 +68,11 @@ void requireReadableFile(const std::string& shown, const std::string& nativePath
 }
 
 void requireReadable(const Database& database) {
-    requireReadableFile(database.shown, toNativePath(database.path), database.fix());
+    const std::string nativePath = toNativePath(database.path);
+    // Pointing elsewhere helps where no database is; a file that is there but
+    // cannot be read (held by another program, not permitted) needs another fix.
+    const bool fileIsThere = statRegularFile(nativePath).has_value();
+    requireReadableFile(database.shown, nativePath, fileIsThere ? "" : database.fix());
 }
 
 void requireCardDatabase(ProfileStore& profile, const Database& database) {

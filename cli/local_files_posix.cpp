@@ -10,17 +10,6 @@
 
 namespace quillmar::cli {
 
-std::string whyUnreadable(const std::string& nativePath) {
-    struct stat info {};
-    if (::stat(nativePath.c_str(), &info) != 0) return std::strerror(errno);
-    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    if (!S_ISREG(info.st_mode)) return "not a regular file";
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
-    return {};
-}
-
 // The copy is unlinked at once and read through its descriptor, so nothing
 // is left behind however the program ends.
 std::string copyStandardInput(std::string& error) {

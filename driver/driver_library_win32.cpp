@@ -2,7 +2,11 @@
 // maker's library is bound, and the places that library is installed.
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "driver_library.h"
+#include "library_image.h"
 #include "platform/registry.h"
 #include "platform/win32_support.h"
 
@@ -68,17 +72,40 @@ std::string onSystemSearchPath(std::string_view name) {
     }
 }
 
+// The pointer width the PE header of the file at `path` names; 0 when it
+// cannot be read or is no PE image (loading it then says why).
+int imageBitsOfFile(const std::string& path) {
+    const HANDLE file = ::CreateFileW(win32::widen(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    // The PE header follows the DOS stub, within the first few hundred bytes
+    // of any library a linker writes; further than this is taken as no image.
+    constexpr std::size_t kLongestHead = 64 * 1024;
+    std::vector<std::uint8_t> head(kLongestHead);
+    DWORD read = 0;
+    const BOOL ok = ::ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr);
+    ::CloseHandle(file);
+    if (!ok) return 0;
+    head.resize(read);
+    return detail::peImageBits(head);
+}
+
 }  // namespace
 
 namespace detail {
 
 LibraryLoad loadLibraryFile(const std::string& path) {
+    constexpr int kProgramBits = sizeof(void*) * 8;
+    if (const int bits = imageBitsOfFile(path); bits != 0 && bits != kProgramBits) {
+        return {nullptr, widthMismatchMessage(path, bits, kProgramBits)};
+    }
     // The altered search path finds what the library needs beside it.
     const HMODULE library =
         ::LoadLibraryExW(win32::widen(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library == nullptr) {
         return {nullptr, "Cannot load the switch driver library " + path + ": " +
-                             win32::errorReason(::GetLastError())};
+                             win32::errorReason(::GetLastError(), path)};
     }
     return {reinterpret_cast<void*>(library), {}};
 }

@@ -82,6 +82,17 @@ std::string unreadableFileReason(const std::string& path) {
     return error;
 }
 
+std::string whyUnreadable(const std::string& nativePath) {
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
 std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
                                        std::optional<FileStamp>* stamp) {
     if (stamp) stamp->reset();

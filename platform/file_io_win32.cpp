@@ -1,9 +1,10 @@
 // Files on Windows: wide-character calls on UTF-8 paths, handles shared for
-// reading, writing and deleting (so another program or our own save may
-// replace a file we read), and MoveFileEx in place of rename.
+// reading, writing and deleting (so another program may replace a file we
+// read), and MoveFileEx in place of rename.
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -16,36 +17,6 @@ namespace {
 
 // FILETIME counts 100 ns from 1601; stamps count nanoseconds from 1970.
 constexpr std::int64_t kUnixEpochIn100ns = 116'444'736'000'000'000;
-
-// SetFileInformationByHandle's rename with flags (Windows 10 1709 and later),
-// declared here since the headers offer it only to programs that require
-// such a Windows.
-constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-constexpr DWORD kRenameReplaceIfExists = 0x1;
-constexpr DWORD kRenamePosixSemantics = 0x2;
-
-struct RenameInfoEx {
-    DWORD flags;
-    HANDLE rootDirectory;
-    DWORD fileNameLength;  // in bytes
-    WCHAR fileName[1];
-};
-
-// Renames the open `file` to `target`, replacing it even while another
-// program (or a reader of ours) holds it open with delete sharing, as rename
-// does on Linux. False where the system lacks that rename; then the caller
-// moves the closed file.
-bool renameReplacingOpenTarget(HANDLE file, const std::wstring& target) {
-    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-    std::string buffer(sizeof(RenameInfoEx) + nameBytes, '\0');
-    auto* info = reinterpret_cast<RenameInfoEx*>(buffer.data());
-    info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
-    info->rootDirectory = nullptr;
-    info->fileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(info->fileName, target.c_str(), nameBytes);
-    return ::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
-                                        static_cast<DWORD>(buffer.size())) != 0;
-}
 
 HANDLE handleOf(std::intptr_t file) {
     return reinterpret_cast<HANDLE>(file);
@@ -117,23 +88,19 @@ std::string linkTarget(const std::string& path) {
     return win32::narrow(target);
 }
 
-// Where the system cannot replace a file held open (Wine, Windows before 10
-// 1809), it can still rename it: the target goes aside first, the new file
-// takes its name, and the old one is deleted, its name lasting until its
-// readers let go. A failure puts the target back.
-bool replaceMovingTargetAside(const std::wstring& temporary, const std::wstring& target) {
-    static std::atomic<unsigned> counter{0};
-    const std::wstring aside = target + L".old-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                               std::to_wstring(counter.fetch_add(1));
-    if (!::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
-    if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
-        ::MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-        ::SetLastError(error);
-        return false;
+// Why `target` could not be replaced: a file held open by another program
+// without delete sharing refuses the move with "access denied", which tells
+// the user nothing; opening it for deletion then shows the sharing violation.
+DWORD replaceError(DWORD moveError, const std::wstring& target) {
+    if (moveError != ERROR_ACCESS_DENIED) return moveError;
+    const HANDLE probe = ::CreateFileW(target.c_str(), DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return moveError;
     }
-    ::DeleteFileW(aside.c_str());
-    return true;
+    return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : moveError;
 }
 
 }  // namespace
@@ -160,6 +127,16 @@ std::string unreadableFileReason(const std::string& path) {
     const HANDLE file = openRegularFile(path, &error, info);
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
     return error;
+}
+
+std::string whyUnreadable(const std::string& nativePath) {
+    const DWORD attributes = ::GetFileAttributesW(win32::widen(nativePath).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return win32::errorReason(::GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::strerror(EISDIR);
+    // "cannot read PATH: reason": the reason alone, as the POSIX side gives it.
+    const std::string reason = unreadableFileReason(nativePath);
+    const std::string prefix = "cannot read " + nativePath + ": ";
+    return reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason;
 }
 
 std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
@@ -208,9 +185,8 @@ void AtomicFileWriter::openTemporary() {
     m_target = linkTarget(m_path);
     m_temporary = m_target + ".tmp-" + std::to_string(::GetCurrentProcessId()) + "-" +
                   std::to_string(counter.fetch_add(1));
-    // DELETE: the handle renames the file over the target at the commit.
-    const HANDLE file = ::CreateFileW(win32::widen(m_temporary).c_str(), GENERIC_WRITE | DELETE, 0,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(win32::widen(m_temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         m_failure = describeLastError("write", m_path);
         return;
@@ -252,21 +228,20 @@ FileResult AtomicFileWriter::replaceTarget() {
     m_file = -1;
     const std::wstring temporary = win32::widen(m_temporary);
     const std::wstring target = win32::widen(m_target);
-    const bool renamed = renameReplacingOpenTarget(file, target);
     if (!::CloseHandle(file)) {
         m_failure = describeLastError("write", m_path);
-        if (!renamed) ::DeleteFileW(temporary.c_str());
+        ::DeleteFileW(temporary.c_str());
         detail::countFileWritten();
         return FileResult::failure(m_failure);
     }
-    // Unlike rename, MoveFileEx replaces an existing file only when told to;
-    // write-through returns once the move is on the disk.
-    bool moved = renamed || ::MoveFileExW(temporary.c_str(), target.c_str(),
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!moved && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        moved = replaceMovingTargetAside(temporary, target);
-    }
-    const DWORD moveError = ::GetLastError();
+    // Unlike rename, MoveFileEx replaces an existing file only when told to,
+    // in one step, so the target's name never lacks a file; write-through
+    // returns once the move is on the disk. It refuses a target that any
+    // handle holds open: our readers let go of a file once they have read it
+    // (ReadOnlyFile::kReplaceableWhileOpen), so what holds it is another program.
+    const bool moved = ::MoveFileExW(temporary.c_str(), target.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const DWORD moveError = moved ? ERROR_SUCCESS : replaceError(::GetLastError(), target);
     // Counted whatever the outcome: a cache must not trust what it had.
     detail::countFileWritten();
     if (!moved) {

@@ -202,8 +202,11 @@ std::unique_ptr<ProfileDocument> ProfileDocument::open(const std::string& path, 
     if (stamp) *stamp = opened;
     char mark[3] = {};
     const std::string_view start(mark, file->readAt(0, mark, sizeof mark));
-    if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF") {
-        // UTF-16 is turned into UTF-8 as a whole, in memory.
+    const bool utf16 = start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF";
+    // UTF-16 is turned into UTF-8 as a whole, in memory. So is any file where
+    // a file held open cannot be replaced (Windows): the document then holds
+    // no handle that would stop a save of that file, ours or another's.
+    if (utf16 || !ReadOnlyFile::kReplaceableWhileOpen) {
         FileBytes bytes(static_cast<std::size_t>(opened.size));
         readInChunks(
             *file, 0, std::numeric_limits<std::uint64_t>::max(),

@@ -285,13 +285,16 @@ FileResult ProfileStore::commit(const std::string& file) {
     // cost more than the writing.
     AtomicFileWriter writer(cached.path);
     cached.document->writeTo(writer);
+    // The parse may hold the file open; Windows replaces no file that is
+    // open, so it goes before the new file takes the name. Reads go on from a
+    // fresh parse below either way.
+    cached.document.reset();
     FileResult written = writer.commit();
     cached.pending = false;
     cached.startedOver = false;
     cached.writes.clear();
     if (!written) {
         // Nothing stays pending: the next read sees the disk as it is.
-        cached.document.reset();
         cached.stamp.reset();
         return written;
     }
@@ -302,6 +305,12 @@ FileResult ProfileStore::commit(const std::string& file) {
 
 void ProfileStore::forgetParses() {
     std::erase_if(m_files, [](const CachedFile& cached) { return !cached.pending; });
+}
+
+void ProfileStore::forgetParse(const std::string& file) {
+    const std::string path = toNativePath(file);
+    std::erase_if(m_files,
+                  [&](const CachedFile& cached) { return !cached.pending && cached.path == path; });
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {

@@ -11,6 +11,8 @@
 
 namespace quillmar {
 
+const bool ReadOnlyFile::kReplaceableWhileOpen = true;
+
 ReadOnlyFile::ReadOnlyFile(std::intptr_t handle) : m_handle(handle) {}
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept

@@ -18,6 +18,8 @@ HANDLE handleOf(std::intptr_t handle) {
 
 }  // namespace
 
+const bool ReadOnlyFile::kReplaceableWhileOpen = false;
+
 ReadOnlyFile::ReadOnlyFile(std::intptr_t handle) : m_handle(handle) {}
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept

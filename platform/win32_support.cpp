@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -36,8 +37,6 @@ int errnoOf(unsigned long code) {
         case ERROR_MOD_NOT_FOUND:
             return ENOENT;
         case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
         case ERROR_WRITE_PROTECT:
             return EACCES;
         case ERROR_FILE_EXISTS:
@@ -64,9 +63,35 @@ int errnoOf(unsigned long code) {
     }
 }
 
+// The system's texts hold inserts %1 to %99, which FORMAT_MESSAGE_IGNORE_INSERTS
+// leaves as they are: each becomes `subject`.
+std::string withInsertsFilled(const std::string& text, std::string_view subject) {
+    std::string filled;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t digits = 0;
+        while (text[i] == '%' && i + 1 + digits < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[i + 1 + digits])) != 0) {
+            ++digits;
+        }
+        if (digits == 0) {
+            filled += text[i];
+            continue;
+        }
+        filled += subject;
+        i += digits;
+    }
+    return filled;
+}
+
 }  // namespace
 
-std::string errorReason(unsigned long code) {
+std::string errorReason(unsigned long code, std::string_view subject) {
+    // Windows' own words for these, "Access is denied" or "The process cannot
+    // access the file because it is being used by another process", suggest
+    // neither that the file is fine nor that closing the other program helps.
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+        return "Used by another program";
+    }
     if (const int error = errnoOf(code)) return std::strerror(error);
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
@@ -79,7 +104,7 @@ std::string errorReason(unsigned long code) {
         reason.pop_back();
     }
     if (reason.empty()) return "Windows error " + std::to_string(code);
-    return narrow(reason);
+    return withInsertsFilled(narrow(reason), subject);
 }
 
 }  // namespace quillmar::win32

@@ -1,64 +1,71 @@
 #!/bin/sh
-# The Windows builds, cross-built with mingw-w64: win64 built and its suites
-# run under wine64, win32 built and inspected (these hosts cannot run 32-bit
-# code), each packaged with NSIS; the 64-bit installer is installed silently
-# under Wine and the installed tool run; the Windows tool's answers and files
-# are compared with the Linux tool's (build/ci, when built).
+# The Windows builds, cross-built with mingw-w64: win64 and win32 each built,
+# inspected, and its suites run under Wine in a prefix of its own laid out as
+# 64-bit Windows (64-bit programs through wine64, 32-bit ones through Debian's
+# wine32, as WoW64 runs them); each Windows tool's answers and files compared
+# with the Linux tool's (build/ci, when built); both NSIS installers made,
+# installed side by side silently, their programs run, and uninstalled.
+# Needs a display for the dialog's suites: run it under xvfb-run.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 wine_dir=/usr/lib/wine
 wine64=$wine_dir/wine64
+wine32=$wine_dir/wine
 wineserver=$wine_dir/wineserver
-[ -x "$wine64" ] || { echo "no $wine64 (scripts/install-deps.sh installs wine64)" >&2; exit 1; }
-
 fail() {
     echo "test-windows: $*" >&2
     exit 1
 }
+[ -x "$wine64" ] && [ -x "$wine32" ] ||
+    fail "no Wine loaders $wine64 and $wine32 (scripts/install-deps.sh installs wine64 and wine32:i386)"
+# The 32-bit build is the one users of the maker's 32-bit driver run: a host
+# that cannot run 32-bit code cannot test it, and says so rather than skip it.
+"$wine32" --version >/dev/null 2>&1 ||
+    fail "this machine cannot run 32-bit programs (the kernel's IA-32 emulation is off), so the 32-bit Windows build cannot be tested"
+
 seconds() { date +%s; }
+times=""
+stage() { times="$times $1 $(($(seconds) - started)) s;"; started=$(seconds); }
 started=$(seconds)
 
-# --- 64-bit: build, test under Wine -----------------------------------------
-cmake --preset win64
-cmake --build --preset win64 -j2
-built64=$(seconds)
-
-# Wine in the build's own prefix, quiet, with UTF-8 host file names; one
-# persistent wineserver for the whole run (a process then starts in 0.1-0.2 s
-# instead of about 3), stopped however the script ends.
-export WINEPREFIX="$root/build/win64/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-[ -f "$WINEPREFIX/system.reg" ] || { "$wine64" wineboot -i >/dev/null 2>&1; "$wineserver" -w; }
-# One left from an earlier run would refuse -p: end it, and wait till it has.
-"$wineserver" -k 2>/dev/null || true
-"$wineserver" -w
-"$wineserver" -p
+# Wine quiet, with UTF-8 host file names; one persistent wineserver per
+# prefix (a process then starts in 0.1-0.2 s instead of about 3), stopped
+# however the script ends.
+export WINEDEBUG=-all LC_ALL=C.UTF-8
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-# The prefix's services start with the first program and outlive it: start
-# them here, on /dev/null, or they hold the output pipes of ctest's first
-# test listing open and it never ends.
-"$wine64" wineboot >/dev/null 2>&1
-ctest --preset win64 -j2
-tested64=$(seconds)
-
-win() { "$wine64" "$@"; }
+use_prefix() {  # use_prefix DIR: that prefix, made when missing, its server running
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+    export WINEPREFIX="$1"
+    [ -f "$WINEPREFIX/system.reg" ] || { "$wine64" wineboot -i >/dev/null 2>&1; "$wineserver" -w; }
+    [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] ||
+        fail "$WINEPREFIX has no 32-bit half (syswow64): remove it and run again"
+    "$wineserver" -p
+    # The prefix's services start with the first program and outlive it:
+    # start them here, on /dev/null, or they hold the output pipes of ctest's
+    # first test listing open and it never ends.
+    "$wine64" wineboot >/dev/null 2>&1
+}
+win() { "$wine64" "$@"; }  # starts the 32-bit loader itself for a 32-bit program
 winpath() { echo "Z:$1" | tr / '\\'; }
 
-# --- the same answers and bytes as the Linux tool ---------------------------
 linux_cli=build/ci/bin/quillmar-cli
-if [ -x "$linux_cli" ]; then
+sample="$root/sample/Drivers/tamrix/tamrix.ini"
+
+# compare_with_linux BUILD: the same answers and bytes as the Linux tool.
+compare_with_linux() {
+    build=$1
+    tool=$build/bin/quillmar-cli.exe
     tmp=$(mktemp -d)
-    sample="$root/sample/Drivers/tamrix/tamrix.ini"
-    compare() {  # compare NAME ARGS...: stdout and stderr, console line ends aside
+    compare() {  # compare NAME ARGS...: stdout, console line ends aside
         name=$1
         shift
-        "$linux_cli" "$@" >"$tmp/$name.linux.out" 2>"$tmp/$name.linux.err" || true
-        win build/win64/bin/quillmar-cli.exe "$@" 2>"$tmp/$name.win.err" |
-            tr -d '\r' >"$tmp/$name.win.out" || true
-        tr -d '\r' <"$tmp/$name.win.err" >"$tmp/$name.win.err2"
+        "$linux_cli" "$@" >"$tmp/$name.linux.out" 2>/dev/null || true
+        win "$tool" "$@" 2>/dev/null | tr -d '\r' >"$tmp/$name.win.out" || true
         cmp -s "$tmp/$name.linux.out" "$tmp/$name.win.out" ||
-            fail "$name: stdout differs: $(diff "$tmp/$name.linux.out" "$tmp/$name.win.out" | head)"
+            fail "$build: $name: stdout differs: $(diff "$tmp/$name.linux.out" "$tmp/$name.win.out" | head)"
     }
     compare list list --db "$sample"
     compare show show 40-110-021 --db "$sample"
@@ -67,65 +74,112 @@ if [ -x "$linux_cli" ]; then
     mkdir "$tmp/linux" "$tmp/win"
     for out in cards.ini cards.csv; do
         "$linux_cli" convert "$sample" "$tmp/linux/$out" 2>/dev/null
-        win build/win64/bin/quillmar-cli.exe convert "$(winpath "$sample")" \
-            "$(winpath "$tmp/win/$out")" 2>/dev/null
+        win "$tool" convert "$(winpath "$sample")" "$(winpath "$tmp/win/$out")" 2>/dev/null
     done
     "$linux_cli" export 40-110-021 "$tmp/linux/channels.csv"
-    win build/win64/bin/quillmar-cli.exe export 40-110-021 "$(winpath "$tmp/win/channels.csv")"
+    win "$tool" export 40-110-021 "$(winpath "$tmp/win/channels.csv")"
     for file in cards.ini cards.inix cards.csv channels.csv; do
-        cmp "$tmp/linux/$file" "$tmp/win/$file" || fail "$file differs between Linux and Windows"
+        cmp "$tmp/linux/$file" "$tmp/win/$file" || fail "$build: $file differs between Linux and Windows"
     done
-    # The database through the registry, as a user's installation finds it.
-    win reg add 'HKLM\SOFTWARE\IVI' /v IviStandardRootDir /t REG_SZ \
+    # The database through the registry, as a user's installation finds it:
+    # reg run by the tool's own loader writes the view the tool reads.
+    loader=$wine64
+    [ "$build" = build/win32 ] && loader=$wine32
+    "$loader" reg add 'HKLM\SOFTWARE\IVI' /v IviStandardRootDir /t REG_SZ \
         /d "$(winpath "$root/sample")" /f >/dev/null
-    registry=$(win build/win64/bin/quillmar-cli.exe list 2>&1 | tr -d '\r' | tail -n 1)
-    win reg delete 'HKLM\SOFTWARE\IVI' /v IviStandardRootDir /f >/dev/null
+    registry=$(win "$tool" list 2>&1 | tr -d '\r' | tail -n 1)
+    "$loader" reg delete 'HKLM\SOFTWARE\IVI' /v IviStandardRootDir /f >/dev/null
     [ "$registry" = "$(IVI_STANDARD_ROOT_DIR="$root/sample" "$linux_cli" list 2>&1 | tail -n 1)" ] ||
-        fail "list through the registry printed: $registry"
+        fail "$build: list through the registry printed: $registry"
     rm -rf "$tmp"
-    echo "test-windows: the Windows tool answers and writes as the Linux one does"
-fi
+    echo "test-windows: $build: the Windows tool answers and writes as the Linux one does"
+}
 
-# --- 32-bit: build and inspect ----------------------------------------------
-cmake --preset win32
-cmake --build --preset win32 -j2
-built32=$(seconds)
-./scripts/check-windows-build.sh build/win32 32
-./scripts/check-windows-build.sh build/win64 64
+# --- each width: build, inspect, test under Wine, compare ------------------
+for bits in 64 32; do
+    build=build/win$bits
+    cmake --preset "win$bits"
+    cmake --build --preset "win$bits" -j2
+    ./scripts/check-windows-build.sh "$build" "$bits"
+    stage "win$bits built"
+    use_prefix "$root/$build/wineprefix"
+    ctest --preset "win$bits" -j2
+    stage "win$bits tested"
+    [ -x "$linux_cli" ] && compare_with_linux "$build"
+done
 
-# --- installers -------------------------------------------------------------
+# --- installers: both side by side in a prefix laid out as 64-bit Windows --
+version=$(sed -n 's/^project(quillmar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 for bits in 64 32; do
     (cd "build/win$bits" && cpack -G NSIS >cpack.log 2>&1) ||
         fail "cpack -G NSIS failed in build/win$bits: $(tail -n 20 "build/win$bits/cpack.log")"
+    ./scripts/check-windows-build.sh --installer "build/win$bits/quillmar-$version-win$bits.exe" "$bits"
 done
-version=$(sed -n 's/^project(quillmar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-installer=build/win64/quillmar-$version-win64.exe
-[ -f "$installer" ] && [ -f "build/win32/quillmar-$version-win32.exe" ] ||
-    fail "cpack made no quillmar-$version-win64.exe / -win32.exe"
-win "$installer" /S  # returns once installed
-installed="C:\\Program Files\\quillmar\\bin\\quillmar-cli.exe"
-answer=$(win "$installed" --version | tr -d '\r')
-printf '%s\n' "$answer" | head -n 1 | grep -qx "quillmar-cli $version" ||
-    fail "the installed tool printed: $answer"
-printf '%s\n' "$answer" | grep -qix 'driver library: C:\\Program Files\\quillmar\\bin\\tamrix32.dll' ||
-    fail "the installed tool does not bind the installed driver library: $answer"
-[ -f "$WINEPREFIX/drive_c/Program Files/quillmar/bin/quillmar.exe" ] ||
-    fail "the installer did not install the dialog program quillmar.exe"
-find "$WINEPREFIX/drive_c" -iname quillmar.lnk | grep -q . ||
-    fail "the installer made no Start-menu entry for quillmar"
-channels=$(win "$installed" channels 40-110-021 | tr -d '\r' | grep -c .)
-[ "$channels" -eq 32 ] || fail "the installed tool listed $channels channels of 40-110-021"
-# The uninstaller runs from a copy of itself and returns at once: wait for
-# the files to go, up to a minute.
-win "C:\\Program Files\\quillmar\\Uninstall.exe" /S
-tool="$WINEPREFIX/drive_c/Program Files/quillmar/bin/quillmar-cli.exe"
-waited=0
-while [ -e "$tool" ] && [ "$waited" -lt 120 ]; do
-    sleep 0.5
-    waited=$((waited + 1))
+use_prefix "$root/build/win64/wineprefix"
+drive_c=$WINEPREFIX/drive_c
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# install BITS: silently, and never stuck on a box: a minute at most.
+install() {
+    timeout 120 "$wine64" "build/win$1/quillmar-$version-win$1.exe" /S ||
+        fail "the $1-bit installer did not finish silently"
+}
+# The key of each width in the registry view its installer writes.
+key_of() {
+    case $1 in
+        64) echo "$uninstall_key\\quillmar-win64" ;;
+        32) echo 'HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\quillmar-win32' ;;
+    esac
+}
+folder_of() {
+    case $1 in
+        64) echo "Program Files" ;;
+        32) echo "Program Files (x86)" ;;
+    esac
+}
+for bits in 64 32; do install "$bits"; done
+for bits in 64 32; do
+    folder=$(folder_of "$bits")
+    installed="C:\\$folder\\quillmar\\bin"
+    [ -f "$drive_c/$folder/quillmar/bin/quillmar.exe" ] ||
+        fail "the $bits-bit installer did not install quillmar.exe below $folder"
+    file -b "$drive_c/$folder/quillmar/bin/quillmar-cli.exe" | grep -q "^PE32$([ "$bits" = 64 ] && echo '+') " ||
+        fail "below $folder is not the $bits-bit quillmar-cli.exe"
+    answer=$(win "$installed\\quillmar-cli.exe" --version | tr -d '\r')
+    printf '%s\n' "$answer" | head -n 1 | grep -qx "quillmar-cli $version" ||
+        fail "the installed $bits-bit tool printed: $answer"
+    printf '%s\n' "$answer" | grep -qixF "driver library: $installed\\tamrix32.dll" ||
+        fail "the installed $bits-bit tool does not bind its driver library: $answer"
+    channels=$(win "$installed\\quillmar-cli.exe" channels 40-110-021 | tr -d '\r' | grep -c .)
+    [ "$channels" -eq 32 ] || fail "the installed $bits-bit tool listed $channels channels of 40-110-021"
+    entry=$(win reg query "$(key_of "$bits")" /v DisplayName | tr -d '\r')
+    printf '%s\n' "$entry" | grep -qF "quillmar $version ($bits-bit)" ||
+        fail "no uninstall entry quillmar $version ($bits-bit): $entry"
+    icon=$(win reg query "$(key_of "$bits")" /v DisplayIcon | tr -d '\r')
+    printf '%s\n' "$icon" | grep -qiF "$installed\\quillmar.exe" ||
+        fail "the $bits-bit uninstall entry's icon is not quillmar.exe: $icon"
+    find "$drive_c" -ipath "*quillmar $version ($bits-bit)/quillmar.lnk" | grep -q . ||
+        fail "no Start-menu entry in the folder quillmar $version ($bits-bit)"
 done
-[ ! -e "$tool" ] || fail "the uninstaller left the tool behind"
-packaged=$(seconds)
-
-echo "test-windows: win64 built in $((built64 - started)) s, tested in $((tested64 - built64)) s;" \
-    "win32 built in $((built32 - tested64)) s; packaged and installed in $((packaged - built32)) s"
+# An entry whose uninstaller is gone does not stop the next silent install.
+rm "$drive_c/Program Files (x86)/quillmar/Uninstall.exe"
+install 32
+# uninstall BITS: the uninstaller runs from a copy of itself and returns at
+# once: wait for its files and its entry to go, up to a minute.
+uninstall() {
+    folder=$(folder_of "$1")
+    win "C:\\$folder\\quillmar\\Uninstall.exe" /S
+    waited=0
+    while { [ -e "$drive_c/$folder/quillmar" ] || win reg query "$(key_of "$1")" >/dev/null 2>&1; } &&
+        [ "$waited" -lt 120 ]; do
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    [ ! -e "$drive_c/$folder/quillmar" ] || fail "the $1-bit uninstaller left $folder\\quillmar behind"
+    ! win reg query "$(key_of "$1")" >/dev/null 2>&1 || fail "the $1-bit uninstaller left its entry"
+}
+uninstall 64
+[ -f "$drive_c/Program Files (x86)/quillmar/bin/quillmar.exe" ] ||
+    fail "uninstalling the 64-bit quillmar removed the 32-bit one"
+uninstall 32
+stage "installers made, installed and uninstalled"
+echo "test-windows:$times"

@@ -28,8 +28,9 @@ cmake --build --preset asan-ubsan -j2
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset asan-ubsan -j2
 
-# The Windows builds: win64 built and its suites, the native dialog among
-# them, run under wine64 on a virtual display, its answers and files compared
-# with the Linux tool's above; win32 built and inspected; both installers made,
-# the 64-bit one installed and tried.
+# The Windows builds: win64 and win32 each built, inspected and its suites,
+# the native dialog's and the maker's-driver ones among them, run under Wine
+# (the 32-bit ones under Debian's 32-bit wine) on a virtual display, its
+# answers and files compared with the Linux tool's above; both installers
+# made, installed side by side, tried and uninstalled.
 xvfb-run -a ./scripts/test-windows.sh

@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QLabel>
 
-#include "quillmar/version.h"
+#include "app/command_line.h"
 #include "resources/templates.h"
 #include "ui/modal_seams.h"
 #include "ui/template_builder.h"
@@ -19,7 +19,7 @@ int CAboutDlg::DoModal() {
 }
 
 QString aboutBuildText() {
-    return QStringLiteral("Build %1, Qt %2").arg(QStringLiteral(QUILLMAR_VERSION), qVersion());
+    return QString::fromStdString(app::aboutBuildText(std::string("Qt ") + qVersion()));
 }
 
 }  // namespace quillmar::ui

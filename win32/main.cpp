@@ -67,5 +67,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     quillmar::win32::Win32DialogView dialog(*binding.driver, instance);
     dialog.setStartupDatabase(command.database);
+    dialog.setDriverFile(binding.file);
     return dialog.DoModal() == -1 ? 1 : 0;
 }

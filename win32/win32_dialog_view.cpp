@@ -2,14 +2,15 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 
+#include "app/command_line.h"
 #include "app/err_message_text.h"
 #include "platform/text_encoding.h"
-#include "quillmar/version.h"
 #include "resources/templates.h"
 #include "win32/dialog_template.h"
 #include "win32/wide_text.h"
@@ -71,12 +72,53 @@ std::wstring commonDialogFilter(const app::FileQuestion& question) {
     return result;
 }
 
+// A tooltip window for the controls of `dialog`; tips of more than one line
+// ("Looked in ...") break where their text does.
+HWND makeTooltip(HWND dialog, HINSTANCE instance) {
+    HWND tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   dialog, nullptr, instance, nullptr);
+    if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
+    return tooltip;
+}
+
+// Gives control `id` of `dialog` the tip `text`, adding the tool with the
+// first tip and replacing its text later. A disabled control and a static
+// text get no mouse messages (they go to the dialog beneath), so the tool is
+// the control's rectangle on the dialog, which works for every control.
+void setAreaTip(HWND tooltip, HWND dialog, int id, std::wstring text, bool first) {
+    HWND control = GetDlgItem(dialog, id);
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = dialog;
+    tool.uId = static_cast<UINT_PTR>(id);
+    GetWindowRect(control, &tool.rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&tool.rect), 2);
+    tool.lpszText = text.data();  // copied by the tooltip control
+    SendMessageW(tooltip, first ? TTM_ADDTOOLW : TTM_UPDATETIPTEXTW, 0,
+                 reinterpret_cast<LPARAM>(&tool));
+}
+
+// What a box shows beyond its template: one control's text, and its tip.
+struct BoxText {
+    int id;
+    std::wstring text;
+    std::wstring tip;  // none when empty
+};
+
 // The two boxes' own procedures: OK and Esc end them.
 INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            const auto* init = reinterpret_cast<const std::pair<int, std::wstring>*>(lParam);
-            if (init) SetDlgItemTextW(window, init->first, init->second.c_str());
+            if (const auto* init = reinterpret_cast<const BoxText*>(lParam)) {
+                SetDlgItemTextW(window, init->id, init->text.c_str());
+                // The tooltip window is the box's child: it goes with the box.
+                if (!init->tip.empty()) {
+                    if (HWND tooltip = makeTooltip(window, GetModuleHandleW(nullptr)))
+                        setAreaTip(tooltip, window, init->id, init->tip, true);
+                }
+            }
             SetFocus(GetDlgItem(window, IDOK));
             return FALSE;
         }
@@ -89,6 +131,15 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         default:
             return FALSE;
     }
+}
+
+// The user's documents folder; empty when the system has none.
+std::wstring documentsFolder() {
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path))) folder = path;
+    CoTaskMemFree(path);
+    return folder;
 }
 
 }  // namespace
@@ -154,11 +205,7 @@ void Win32DialogView::OnInitDialog() {
     SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
 
-    m_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                m_window, nullptr, m_instance, nullptr);
-    // Tips of more than one line ("Looked in ...") break where their text does.
-    if (m_tooltip) SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
+    m_tooltip = makeTooltip(m_window, m_instance);
 
     m_dlg.OnInitDialog();
 }
@@ -258,17 +305,10 @@ void Win32DialogView::setControlText(int id, std::string_view text) {
 
 void Win32DialogView::setControlTip(int id, std::string_view tip) {
     if (!m_tooltip) return;
-    std::wstring text = toWide(tip);
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(control(id));
-    tool.lpszText = text.data();  // copied by the tooltip control
-    // A control becomes a tool with its first tip; later tips replace the text.
-    const bool added = m_controlsWithTips.insert(id).second;
-    SendMessageW(m_tooltip, added ? TTM_ADDTOOLW : TTM_UPDATETIPTEXTW, 0,
-                 reinterpret_cast<LPARAM>(&tool));
+    // The status field is disabled, and its tip is where a windowed program
+    // tells why it found no cards: the tool is the control's area.
+    const bool first = m_controlsWithTips.insert(id).second;
+    setAreaTip(m_tooltip, m_window, id, toWide(tip), first);
 }
 
 void Win32DialogView::setControlVisible(int id, bool visible) {
@@ -311,9 +351,15 @@ std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion&
     const std::wstring suggested = toWide(question.suggestedName);
     suggested.copy(file.data(), std::min(suggested.size(), file.size() - 1));
 
+    // The first dialog opens in the user's documents, not in the folder the
+    // program was started in (its install folder, from the Start menu); each
+    // later one where the last file was chosen.
+    if (m_fileFolder.empty()) m_fileFolder = documentsFolder();
+
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = m_window;
+    dialog.lpstrInitialDir = m_fileFolder.empty() ? nullptr : m_fileFolder.c_str();
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
@@ -326,6 +372,7 @@ std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion&
                             ? GetOpenFileNameW(&dialog)
                             : (dialog.Flags |= OFN_OVERWRITEPROMPT, GetSaveFileNameW(&dialog));
     if (!chosen) return std::nullopt;
+    if (dialog.nFileOffset > 0) m_fileFolder.assign(file.c_str(), dialog.nFileOffset);
     return toUtf8(file.c_str());
 }
 
@@ -335,16 +382,20 @@ void Win32DialogView::showWarning(std::string_view title, std::string_view text)
 
 void Win32DialogView::showDriverError(std::string_view text) {
     // CErrMessage: template 133 with the message in its edit.
-    const std::pair<int, std::wstring> init{res::kErrMessageEdit,
-                                            toWide(app::errMessageText(text))};
+    const BoxText init{res::kErrMessageEdit, toWide(app::errMessageText(text)), {}};
     DialogBoxIndirectParamW(m_instance, templateOf(res::kErrMessage), m_window, BoxProc,
                             reinterpret_cast<LPARAM>(&init));
 }
 
 void Win32DialogView::showAboutBox() {
-    // CAboutDlg: template 100, its second line naming the build.
-    const std::pair<int, std::wstring> init{res::kAboutBuildText,
-                                            toWide("Build " QUILLMAR_VERSION ", Win32")};
+    // CAboutDlg: template 100, its second line naming the build and its
+    // width, which decides the driver libraries it can load; its tip names
+    // the library bound, whose path the line has no room for.
+    constexpr int kProgramBits = sizeof(void*) * 8;
+    const BoxText init{
+        res::kAboutBuildText,
+        toWide(app::aboutBuildText(std::to_string(kProgramBits) + "-bit Windows")),
+        toWide("Driver library: " + (m_driverFile.empty() ? "unknown" : m_driverFile))};
     DialogBoxIndirectParamW(m_instance, templateOf(res::kAboutBox), m_window, BoxProc,
                             reinterpret_cast<LPARAM>(&init));
 }

@@ -223,10 +223,11 @@ TEST_F(HandlerTest, StartupTimerLoadsOnceUnderTheWaitCursor) {
 }
 
 // The status field is too narrow for its text: its tip has the whole text,
-// and with no cards the path that was searched.
+// and with no cards the path that was searched and why it gave none.
 TEST_F(HandlerTest, StatusTipHasTheWholeTextAndThePathSearched) {
     start();
-    EXPECT_EQ(view.tip(res::kStatusField), "0 cards loaded\nLooked in " + database());
+    EXPECT_EQ(view.tip(res::kStatusField),
+              "0 cards loaded\nLooked in " + database() + ": " + std::strerror(ENOENT));
     writeDatabase(kDatabase);
     view.answers = {database()};
     command(res::kLoadIniCommand);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/read_only_file.h"
 #include "system_support.h"
 #include "temp_dir.h"
 
@@ -430,6 +431,10 @@ TEST_F(ProfileTest, WindowsFormPathsNameTheSameFile) {
 
 // A file cut short under a running program must read as ending early.
 TEST_F(ProfileTest, AFileTruncatedWhileLoadedReadsAsEndingEarly) {
+    if (!ReadOnlyFile::kReplaceableWhileOpen) {
+        GTEST_SKIP()
+            << "Windows reads a profile file whole when it opens it: nothing is read later";
+    }
     std::string text;
     for (int i = 0; i < 2000; ++i)
         text += "[s" + std::to_string(i) + "]\nk=v" + std::to_string(i) + "\n";
@@ -531,6 +536,10 @@ TEST_F(ProfileTest, ADocumentHandedOutIsTheCallersOwn) {
 // of file order the whole file: either way every value reads as it stands,
 // and a file cut short during a walk reads as ending early.
 TEST_F(ProfileTest, LongWalksReadEverySection) {
+    if (!ReadOnlyFile::kReplaceableWhileOpen) {
+        GTEST_SKIP()
+            << "Windows reads a profile file whole when it opens it: nothing is read later";
+    }
     constexpr int kSections = 30000;  // about 1.7 MB: several windows
     const auto name = [](int i) { return "s" + std::to_string(i); };
     const auto value = [](int i) { return std::string(40, 'v') + std::to_string(i); };

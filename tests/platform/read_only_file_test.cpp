@@ -66,8 +66,16 @@ TEST(ReadOnlyFile, KeepsReadingTheFileItOpenedWhenReplacedOrRemoved) {
     const FileStamp opened = file->stamp();
     EXPECT_EQ(opened.size, 5u);
 
-    ASSERT_EQ(writeFileAtomic(path, "second, longer").error, "");
-    EXPECT_NE(statRegularFile(path), opened);
+    // Replaced where the system lets a file held open be replaced; where it
+    // does not (Windows), the save is refused and the file stays as it was.
+    const FileResult replaced = writeFileAtomic(path, "second, longer");
+    if (ReadOnlyFile::kReplaceableWhileOpen) {
+        ASSERT_EQ(replaced.error, "");
+        EXPECT_NE(statRegularFile(path), opened);
+    } else {
+        EXPECT_FALSE(replaced.ok);
+        EXPECT_EQ(readWholeFile(path), "first");
+    }
     const auto second = file->duplicate();
     ASSERT_TRUE(second.has_value());
     std::filesystem::remove(path);

@@ -10,6 +10,9 @@
 #include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QToolTip>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/command_line.h"
 #include "cards/card_database_reader.h"
 #include "driver/tamrix_binding.h"
@@ -128,7 +131,7 @@ TEST_F(DialogTest, StatusTooltipHasTheWholeTextAndThePathSearched) {
     auto dialog = startOn(driver, missing);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shownToolTip(*control<QLineEdit>(*dialog, 1032)),
-              "0 cards loaded\nLooked in " + missing);
+              "0 cards loaded\nLooked in " + missing + ": " + std::strerror(ENOENT));
 }
 
 // A single-selection list never ends up without its selection: a click or a

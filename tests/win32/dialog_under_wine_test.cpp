@@ -3,198 +3,33 @@
 // through the card list's selection notification, the detail edits, state
 // buttons and channel list read back and compared with what quillmar-cli
 // show and channels print for the same card, and a channel list exported
-// through the save dialog. Everything waits by polling with a deadline: a
-// first start of a Wine prefix and a busy machine vary by seconds.
+// through the save dialog.
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resources/detail_edits.h"
 #include "resources/resource_ids.h"
+#include "system_support.h"
 #include "win32/wide_text.h"
+#include "wine_driving.h"
 
 namespace quillmar::testing {
 namespace {
 
 using win32::toUtf8;
 using win32::toWide;
-
-constexpr auto kPatience = std::chrono::seconds(60);
-
-// Polls `ready` every 100 ms until it holds or the deadline passes.
-template <typename Ready>
-bool waitFor(Ready ready) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Sleep(100);
-    }
-    return true;
-}
-
-// A path the build names in the host's form, as this program opens it: Wine
-// shows the host's root as drive Z:.
-std::string windowsPath(std::string path) {
-    if (path.size() < 2 || path[1] != ':') path = "Z:" + path;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
-
-std::string inQuotes(const std::string& argument) {
-    return "\"" + argument + "\"";
-}
-
-std::string windowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1,
-                      L'\0');
-    const LRESULT length =
-        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length));
-    return toUtf8(text);
-}
-
-std::vector<std::string> listLines(HWND list) {
-    std::vector<std::string> lines;
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1,
-                          L'\0');
-        const LRESULT length =
-            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
-        lines.push_back(toUtf8(text));
-    }
-    return lines;
-}
-
-// A top-level dialog of process `process` captioned `caption`.
-HWND findDialog(DWORD process, const wchar_t* caption) {
-    struct Search {
-        DWORD process;
-        const wchar_t* caption;
-        HWND found;
-    } search{process, caption, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM state) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(state);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[64] = {};
-            GetClassNameW(window, className, 64);
-            wchar_t text[256] = {};
-            GetWindowTextW(window, text, 256);
-            if (owner == s.process && std::wstring(className) == L"#32770" &&
-                std::wstring(text) == s.caption && IsWindowVisible(window)) {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-struct Output {
-    DWORD exitCode = 0;
-    std::vector<std::string> lines;       // stdout, CR LF or LF ended
-    std::vector<std::string> errorLines;  // stderr, the same way
-};
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::istringstream stream(bytes);
-    for (std::string text; std::getline(stream, text);) {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        lines.push_back(text);
-    }
-    return lines;
-}
-
-std::string readToEnd(HANDLE pipe) {
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(pipe, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
-        bytes.append(buffer, read);
-    }
-    return bytes;
-}
-
-// Runs a console program to its end and keeps what it printed.
-Output run(const std::string& commandLine) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-    CreatePipe(&outRead, &outWrite, &inherit, 0);
-    // Room for every stderr line, which is read only once stdout has ended.
-    CreatePipe(&errRead, &errWrite, &inherit, 1 << 16);
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
-    PROCESS_INFORMATION process{};
-    std::wstring line = toWide(commandLine);
-    Output output;
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(outWrite);
-    CloseHandle(errWrite);
-    if (!started) {
-        ADD_FAILURE() << "cannot start " << commandLine;
-        CloseHandle(outRead);
-        CloseHandle(errRead);
-        return output;
-    }
-    output.lines = linesOf(readToEnd(outRead));
-    output.errorLines = linesOf(readToEnd(errRead));
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &output.exitCode);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(outRead);
-    CloseHandle(errRead);
-    return output;
-}
-
-// Sends `message` to `window` from a thread of its own, as a person's click
-// reaches a dialog, and meanwhile answers each modal box it opens with
-// `answer`, until the message has been handled.
-template <typename Answer>
-void sendAnswering(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Answer answer) {
-    std::atomic<bool> handled{false};
-    std::thread sender([&] {
-        SendMessageW(window, message, wParam, lParam);
-        handled = true;
-    });
-    const bool done = waitFor([&] {
-        answer();
-        return handled.load();
-    });
-    if (!done) ADD_FAILURE() << "the dialog never finished message " << message;
-    sender.join();
-}
-
-// Wine draws on the host's X display, whose name it passes through.
-bool underWineWithoutDisplay() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    const bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version");
-    return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
-}
 
 class NativeDialogTest : public ::testing::Test {
 protected:
@@ -203,49 +38,24 @@ protected:
             GTEST_SKIP() << "no X display for Wine to draw on: run the tests under xvfb-run";
         database = windowsPath(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini");
         cli = inQuotes(windowsPath(QUILLMAR_CLI_PATH));
-        std::wstring commandLine =
-            toWide(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)) + " " + inQuotes(database));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &program));
-        ASSERT_TRUE(waitFor([&] {
-            dialog = findDialog(program.dwProcessId, L"Velmora");
-            return dialog != nullptr;
-        })) << "the dialog never showed";
+        program = std::make_unique<DialogProgram>(inQuotes(database));
+        dialog = program->window();
+        ASSERT_NE(dialog, nullptr);
     }
 
     void TearDown() override {
-        if (dialog) PostMessageW(dialog, WM_CLOSE, 0, 0);
-        if (program.hProcess) {
-            EXPECT_EQ(WaitForSingleObject(program.hProcess, 60000), WAIT_OBJECT_0);
-            DWORD exitCode = 1;
-            GetExitCodeProcess(program.hProcess, &exitCode);
-            EXPECT_EQ(exitCode, 0u);
-            CloseHandle(program.hProcess);
-            CloseHandle(program.hThread);
+        if (program) {
+            EXPECT_EQ(program->close(), 0u);
         }
     }
 
-    HWND control(int id) const { return GetDlgItem(dialog, id); }
+    HWND control(int id) const { return program->control(id); }
+    std::vector<std::string> select(LRESULT index) { return program->select(index); }
 
-    // Selects `index` of the card list as a click does: the selection, then
-    // the list's notification. Driver error boxes are read and closed.
-    std::vector<std::string> select(LRESULT index) {
-        std::vector<std::string> errors;
-        HWND list = control(res::kCardList);
-        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        sendAnswering(dialog, WM_COMMAND, MAKEWPARAM(res::kCardList, LBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(list), [&] {
-                          if (HWND box = findDialog(program.dwProcessId, L"Error Message")) {
-                              errors.push_back(windowText(GetDlgItem(box, res::kErrMessageEdit)));
-                              SendMessageW(box, WM_COMMAND, IDOK, 0);
-                          }
-                      });
-        return errors;
-    }
-
-    PROCESS_INFORMATION program{};
+    // No IVI root while the programs run: the driver they bind is the one
+    // beside them, whatever a suite running at the same time sets.
+    const IviRootScope noRoot{std::nullopt};
+    std::unique_ptr<DialogProgram> program;
     HWND dialog = nullptr;
     std::string database;
     std::string cli;
@@ -315,7 +125,7 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
     bool answered = false;
     sendAnswering(dialog, WM_COMMAND, MAKEWPARAM(res::kExportListButton, BN_CLICKED),
                   reinterpret_cast<LPARAM>(control(res::kExportListButton)), [&] {
-                      HWND save = findDialog(program.dwProcessId, L"Save As");
+                      HWND save = findDialog(program->process(), L"Save As");
                       if (!save || answered) return;
                       // The file name box of the common dialog (cmb13, or edt1).
                       HWND name = GetDlgItem(save, 0x47C);
@@ -335,6 +145,58 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
     };
     EXPECT_EQ(bytes(exported), bytes(expected));
     EXPECT_FALSE(bytes(exported).empty());
+}
+
+// Export List's first folder is the user's documents, not the folder the
+// program was started in (its install folder, from the Start menu): a bare
+// file name lands there.
+TEST_F(NativeDialogTest, ExportListOpensInTheDocumentsFolder) {
+    ASSERT_TRUE(program->waitForCards());
+    ASSERT_EQ(select(0), std::vector<std::string>{});
+    PWSTR folder = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder)));
+    const std::filesystem::path documents(folder);
+    CoTaskMemFree(folder);
+    const std::wstring name =
+        L"quillmar first folder " + std::to_wstring(GetCurrentProcessId()) + L".csv";
+    std::error_code ignored;
+    std::filesystem::remove(documents / name, ignored);
+    bool answered = false;
+    sendAnswering(dialog, WM_COMMAND, MAKEWPARAM(res::kExportListButton, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(control(res::kExportListButton)), [&] {
+                      HWND save = findDialog(program->process(), L"Save As");
+                      if (!save || answered) return;
+                      HWND box = GetDlgItem(save, 0x47C);
+                      if (!box) box = GetDlgItem(save, 0x480);
+                      SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+                      PostMessageW(save, WM_COMMAND, IDOK, 0);
+                      answered = true;
+                  });
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(std::filesystem::exists(documents / name)) << toUtf8(documents.wstring());
+    std::filesystem::remove(documents / name, ignored);
+}
+
+// The About box names the build's width, which decides the driver libraries
+// it can load, and its tip the library bound, as --version does.
+TEST_F(NativeDialogTest, AboutNamesTheWidthAndTheDriverLibrary) {
+    ASSERT_TRUE(program->waitForCards());
+    const Output version = run(cli + " --version");
+    ASSERT_EQ(version.lines.size(), 2u);
+    const std::string library = version.lines[1].substr(version.lines[1].find(": ") + 2);
+    std::string build;
+    std::string tip;
+    sendAnswering(dialog, WM_SYSCOMMAND, res::kAboutBoxCommand, 0, [&] {
+        HWND about = findDialog(program->process(), L"About quillmar");
+        if (!about || !build.empty()) return;
+        HWND line = GetDlgItem(about, res::kAboutBuildText);
+        build = windowText(line);
+        tip = tipShownOver(program->process(), line);
+        PostMessageW(about, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(build, "Build " QUILLMAR_VERSION_FOR_TESTS ", " + std::to_string(sizeof(void*) * 8) +
+                         "-bit Windows");
+    EXPECT_EQ(tip, "Driver library: " + library);
 }
 
 // The window as the screen shows it, as a 24-bit bitmap file; the number of

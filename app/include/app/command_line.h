@@ -27,12 +27,18 @@ std::string helpText(std::string_view notes);
 // What --version prints: "quillmar VERSION".
 std::string versionText();
 
+// The About box's second line: the version, and what the build runs on
+// ("Qt 6.4.2", "64-bit Windows").
+std::string aboutBuildText(std::string_view platform);
+
 // The line on stderr when the start-up load finds no database at `nativePath`:
 // the path, and the two ways to point the program at a database.
 std::string missingDatabaseMessage(const std::string& nativePath);
 
-// Whether `nativePath` names a file the program can read.
-bool isReadableFile(const std::string& nativePath);
+// The line on stderr when the start-up load finds no cards because it cannot
+// read `nativePath`: missingDatabaseMessage where no file is, the reason
+// where one is that cannot be read; empty when it could be read.
+std::string unreadableDatabaseMessage(const std::string& nativePath);
 
 // `file` (Windows or native form, as the card operations take it) as the
 // absolute native path it is read from.

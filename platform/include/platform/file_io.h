@@ -73,6 +73,11 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
 // the words readWholeFile uses; empty when it can.
 std::string unreadableFileReason(const std::string& path);
 
+// The same reason alone, as a message after the file's name gives it ("No
+// such file or directory", "Is a directory", "not a regular file", "Used by
+// another program"); empty when the file can be read.
+std::string whyUnreadable(const std::string& nativePath);
+
 // Replaces `path` with bytes given in pieces: they go to a temporary file
 // beside it, which commit() syncs and renames over it, so a failure leaves
 // the previous file as it was. A writer destroyed without a commit removes

@@ -112,6 +112,11 @@ public:
     // files parses them again (a cold start, for benchmarks).
     void forgetParses();
 
+    // Drops the parse of `file` unless it holds pending writes, and with it
+    // the store's hold on the file: Windows replaces no file that is open,
+    // so a writer of `file` other than this store calls it first.
+    void forgetParse(const std::string& file);
+
     // How often a file was parsed and looked at (stat) by this store.
     std::size_t parseCount() const { return m_parses; }
     std::size_t lookCount() const { return m_looks; }

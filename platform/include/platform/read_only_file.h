@@ -15,6 +15,11 @@ namespace quillmar {
 // another program or our own save can replace it while we read).
 class ReadOnlyFile {
 public:
+    // Whether a file that a ReadOnlyFile holds open can be replaced (renamed
+    // over) meanwhile: on POSIX systems, not on Windows, where readers that
+    // must not stop a save read the file whole and let it go.
+    static const bool kReplaceableWhileOpen;
+
     // nullopt when `path` (native form) cannot be opened or is not a regular file; then
     // `error` (when given) says why, in the words readWholeFile uses.
     static std::optional<ReadOnlyFile> open(const std::string& path, std::string* error = nullptr);

@@ -14,7 +14,9 @@ std::string narrow(std::wstring_view text);
 
 // The reason for the Windows error `code` (GetLastError) in the words of the C
 // library's strerror for its errno counterpart ("No such file or directory"),
-// so a message reads as on Linux; the system's own text for codes without one.
-std::string errorReason(unsigned long code);
+// so a message reads as on Linux; "Used by another program" for a file another
+// program holds open; the system's own text for codes without one, with its
+// inserts ("%1") filled with `subject` (the file concerned, when known).
+std::string errorReason(unsigned long code, std::string_view subject = "the file");
 
 }  // namespace quillmar::win32

@@ -29,6 +29,8 @@ public:
 
     // The database the start-up load reads instead of the located one.
     void setStartupDatabase(std::string file) { m_dlg.setStartupDatabase(std::move(file)); }
+    // The driver library file bound, which the About box names.
+    void setDriverFile(std::string file) { m_driverFile = std::move(file); }
 
     // Runs the dialog modally; returns what ended it (IDOK, IDCANCEL), or -1
     // when the window could not be made.
@@ -78,6 +80,8 @@ private:
     HCURSOR m_cursorBeforeWait = nullptr;
     HDC m_paintDc = nullptr;     // while WM_PAINT of the minimised window runs
     HICON m_dragIcon = nullptr;  // the answer to WM_QUERYDRAGICON
+    std::wstring m_fileFolder;   // where the next file dialog opens
+    std::string m_driverFile;
 };
 
 }  // namespace quillmar::win32
