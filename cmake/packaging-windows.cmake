@@ -38,15 +38,16 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
 # Version information on the installer itself; the 64-bit one is a 64-bit
 # program, so that it installs below the 64-bit Program Files and writes the
 # 64-bit registry view.
+# (NSIS strings in single quotes: CPack passes double ones on badly.)
 set(defines "
   VIProductVersion ${PROJECT_VERSION}.0
   VIFileVersion ${PROJECT_VERSION}.0
-  VIAddVersionKey /LANG=0 ProductName \"quillmar (${bits}-bit)\"
+  VIAddVersionKey /LANG=0 ProductName 'quillmar (${bits}-bit)'
   VIAddVersionKey /LANG=0 ProductVersion ${PROJECT_VERSION}
   VIAddVersionKey /LANG=0 FileVersion ${PROJECT_VERSION}
-  VIAddVersionKey /LANG=0 FileDescription \"quillmar ${PROJECT_VERSION} (${bits}-bit) installer\"
+  VIAddVersionKey /LANG=0 FileDescription 'quillmar ${PROJECT_VERSION} (${bits}-bit) installer'
   VIAddVersionKey /LANG=0 CompanyName quillmar
-  VIAddVersionKey /LANG=0 LegalCopyright \"MIT licence\"")
+  VIAddVersionKey /LANG=0 LegalCopyright 'MIT licence'")
 if(bits EQUAL 64)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_DEFINES "Target amd64-unicode${defines}")

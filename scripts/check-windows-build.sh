@@ -18,17 +18,21 @@ fail() {
 version=$(sed -n 's/^project(quillmar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 command -v wrestool >/dev/null || fail "no wrestool (scripts/install-deps.sh installs icoutils)"
 
+usage() {
+    echo "usage: $0 DIR BITS | --installer FILE BITS" >&2
+    exit 2
+}
 installer=""
-if [ "${1-}" = --installer ]; then
-    installer=$2
-    shift 2
-fi
-[ $# -eq 2 ] || { echo "usage: $0 DIR BITS | --installer FILE BITS" >&2; exit 2; }
-bits=$2
+build=""
+case $# in
+    2) build=$1 bits=$2 ;;
+    3) [ "$1" = --installer ] || usage; installer=$2 bits=$3 ;;
+    *) usage ;;
+esac
 case $bits in
     64) triple=x86_64-w64-mingw32 format='PE32+ executable' ;;
     32) triple=i686-w64-mingw32 format='PE32 executable' ;;
-    *) echo "usage: $0 DIR BITS | --installer FILE BITS" >&2; exit 2 ;;
+    *) usage ;;
 esac
 objdump=$triple-objdump
 
@@ -39,7 +43,7 @@ width() {
 # versioned FILE: its version resource names the project's version (the
 # resource's UTF-16 text read with its zero bytes dropped).
 versioned() {
-    info=$(wrestool -x -t 16 "$1" 2>/dev/null | tr -d '\000')
+    info=$(wrestool -x --raw -t 16 "$1" 2>/dev/null | tr -d '\000')
     for key in FileVersion ProductVersion; do
         printf '%s' "$info" | grep -aq "$key$version" || fail "$1 has no $key $version"
     done
@@ -54,7 +58,6 @@ if [ -n "$installer" ]; then
     exit 0
 fi
 
-build=$1
 for file in quillmar.exe quillmar-cli.exe tamrix32.dll; do
     path=$build/bin/$file
     [ -f "$path" ] || fail "no $path"
@@ -76,14 +79,14 @@ done
 # long paths; the dialog also the common controls' visual styles and
 # per-monitor DPI awareness.
 for file in quillmar.exe quillmar-cli.exe; do
-    manifest=$(wrestool -x -t 24 "$build/bin/$file" 2>/dev/null) ||
+    manifest=$(wrestool -x --raw -t 24 "$build/bin/$file" 2>/dev/null) ||
         fail "$build/bin/$file has no application manifest"
     for want in 'requestedExecutionLevel level="asInvoker"' \
         'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' '>true</longPathAware>'; do
         printf '%s' "$manifest" | grep -qF "$want" || fail "$build/bin/$file's manifest lacks $want"
     done
 done
-manifest=$(wrestool -x -t 24 "$build/bin/quillmar.exe")
+manifest=$(wrestool -x --raw -t 24 "$build/bin/quillmar.exe")
 for want in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' '>PerMonitorV2, PerMonitor<'; do
     printf '%s' "$manifest" | grep -qF "$want" || fail "$build/bin/quillmar.exe's manifest lacks $want"
 done
