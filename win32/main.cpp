@@ -10,7 +10,7 @@
 
 #include "app/command_line.h"
 #include "driver/tamrix_binding.h"
-#include "win32/wide_text.h"
+#include "platform/win32_support.h"
 #include "win32/win32_dialog_view.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::vector<std::string> arguments() {
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> result;
-    for (int i = 1; argv && i < count; ++i) result.push_back(quillmar::win32::toUtf8(argv[i]));
+    for (int i = 1; argv && i < count; ++i) result.push_back(quillmar::win32::narrow(argv[i]));
     if (argv) LocalFree(argv);
     return result;
 }
@@ -34,7 +34,7 @@ void tell(const std::string& text, bool error) {
         std::fflush(stream);
         return;
     }
-    MessageBoxW(nullptr, quillmar::win32::toWide(text).c_str(), L"quillmar",
+    MessageBoxW(nullptr, quillmar::win32::widen(text).c_str(), L"quillmar",
                 MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
@@ -61,7 +61,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // names the library it could not bind.
     quillmar::DriverBinding binding = quillmar::bindTamrixDriver();
     if (!binding.driver) {
-        MessageBoxW(nullptr, quillmar::win32::toWide(binding.error).c_str(), L"quillmar",
+        MessageBoxW(nullptr, quillmar::win32::widen(binding.error).c_str(), L"quillmar",
                     MB_OK | MB_ICONERROR);
         return 1;
     }

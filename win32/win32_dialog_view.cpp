@@ -9,10 +9,10 @@
 
 #include "app/err_message_text.h"
 #include "platform/text_encoding.h"
+#include "platform/win32_support.h"
 #include "quillmar/version.h"
 #include "resources/templates.h"
 #include "win32/dialog_template.h"
-#include "win32/wide_text.h"
 
 namespace quillmar::win32 {
 namespace {
@@ -48,10 +48,10 @@ HMENU buildMenu() {
             popup = CreatePopupMenu();
             popupTitle = item.popup;
             AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                        toWide(item.popup).c_str());
+                        widen(item.popup).c_str());
         }
         const UINT flags = MF_STRING | ((item.style & res::kGrayed) ? MF_GRAYED : MF_ENABLED);
-        AppendMenuW(popup, flags, static_cast<UINT_PTR>(item.command), toWide(item.text).c_str());
+        AppendMenuW(popup, flags, static_cast<UINT_PTR>(item.command), widen(item.text).c_str());
     }
     return bar;
 }
@@ -63,9 +63,9 @@ std::wstring commonDialogFilter(const app::FileQuestion& question) {
     const std::string_view filter = question.filter;
     const std::size_t patterns = filter.rfind(" (");
     const std::string shown(filter.substr(0, patterns));
-    std::wstring result = toWide(shown);
+    std::wstring result = widen(shown);
     result += L'\0';
-    result += toWide("*." + std::string(question.defaultExtension));
+    result += widen("*." + std::string(question.defaultExtension));
     result += L'\0';
     result += L'\0';
     return result;
@@ -234,7 +234,7 @@ void Win32DialogView::cardListChanged(const CardList& list) {
     SendMessageW(box, LB_INITSTORAGE, static_cast<WPARAM>(list.size()),
                  static_cast<LPARAM>(list.size()) * 16);
     for (int position = 0; position < list.size(); ++position) {
-        const std::wstring name = toWide(displayText(list.at(position).name));
+        const std::wstring name = widen(displayText(list.at(position).name));
         // The list box sorts by its own rules; each entry keeps its position
         // in the dialog's list, which the handlers ask for.
         const LRESULT index =
@@ -253,12 +253,12 @@ int Win32DialogView::selectedCard() const {
 }
 
 void Win32DialogView::setControlText(int id, std::string_view text) {
-    SetDlgItemTextW(m_window, id, toWide(text).c_str());
+    SetDlgItemTextW(m_window, id, widen(text).c_str());
 }
 
 void Win32DialogView::setControlTip(int id, std::string_view tip) {
     if (!m_tooltip) return;
-    std::wstring text = toWide(tip);
+    std::wstring text = widen(tip);
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -284,7 +284,7 @@ void Win32DialogView::setChannelLines(std::span<const std::string> lines) {
     SendMessageW(box, WM_SETREDRAW, FALSE, 0);
     SendMessageW(box, LB_RESETCONTENT, 0, 0);
     for (const std::string& line : lines) {
-        const std::wstring text = toWide(line);
+        const std::wstring text = widen(line);
         SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(box, WM_SETREDRAW, TRUE, 0);
@@ -301,14 +301,14 @@ void Win32DialogView::addSystemMenuItem(int command, std::string_view text) {
     HMENU systemMenu = GetSystemMenu(m_window, FALSE);
     if (!systemMenu) return;
     AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(systemMenu, MF_STRING, static_cast<UINT_PTR>(command), toWide(text).c_str());
+    AppendMenuW(systemMenu, MF_STRING, static_cast<UINT_PTR>(command), widen(text).c_str());
 }
 
 std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion& question) {
     const std::wstring filter = commonDialogFilter(question);
-    const std::wstring extension = toWide(question.defaultExtension);
+    const std::wstring extension = widen(question.defaultExtension);
     std::wstring file(32768, L'\0');
-    const std::wstring suggested = toWide(question.suggestedName);
+    const std::wstring suggested = widen(question.suggestedName);
     suggested.copy(file.data(), std::min(suggested.size(), file.size() - 1));
 
     OPENFILENAMEW dialog{};
@@ -326,17 +326,16 @@ std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion&
                             ? GetOpenFileNameW(&dialog)
                             : (dialog.Flags |= OFN_OVERWRITEPROMPT, GetSaveFileNameW(&dialog));
     if (!chosen) return std::nullopt;
-    return toUtf8(file.c_str());
+    return narrow(file.c_str());
 }
 
 void Win32DialogView::showWarning(std::string_view title, std::string_view text) {
-    MessageBoxW(m_window, toWide(text).c_str(), toWide(title).c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(m_window, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void Win32DialogView::showDriverError(std::string_view text) {
     // CErrMessage: template 133 with the message in its edit.
-    const std::pair<int, std::wstring> init{res::kErrMessageEdit,
-                                            toWide(app::errMessageText(text))};
+    const std::pair<int, std::wstring> init{res::kErrMessageEdit, widen(app::errMessageText(text))};
     DialogBoxIndirectParamW(m_instance, templateOf(res::kErrMessage), m_window, BoxProc,
                             reinterpret_cast<LPARAM>(&init));
 }
@@ -344,7 +343,7 @@ void Win32DialogView::showDriverError(std::string_view text) {
 void Win32DialogView::showAboutBox() {
     // CAboutDlg: template 100, its second line naming the build.
     const std::pair<int, std::wstring> init{res::kAboutBuildText,
-                                            toWide("Build " QUILLMAR_VERSION ", Win32")};
+                                            widen("Build " QUILLMAR_VERSION ", Win32")};
     DialogBoxIndirectParamW(m_instance, templateOf(res::kAboutBox), m_window, BoxProc,
                             reinterpret_cast<LPARAM>(&init));
 }
@@ -353,7 +352,7 @@ void Win32DialogView::printNote(std::string_view line) {
     // A windowed program has a stderr only when its starter gave it one.
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
-    OutputDebugStringW((toWide(line) + L"\n").c_str());
+    OutputDebugStringW((widen(line) + L"\n").c_str());
 }
 
 void Win32DialogView::setWaitCursor(bool shown) {

@@ -20,15 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32_support.h"
 #include "resources/detail_edits.h"
 #include "resources/resource_ids.h"
-#include "win32/wide_text.h"
 
 namespace quillmar::testing {
 namespace {
 
-using win32::toUtf8;
-using win32::toWide;
+using win32::narrow;
+using win32::widen;
 
 constexpr auto kPatience = std::chrono::seconds(60);
 
@@ -63,7 +63,7 @@ std::string windowText(HWND window) {
     const LRESULT length =
         SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
-    return toUtf8(text);
+    return narrow(text);
 }
 
 std::vector<std::string> listLines(HWND list) {
@@ -75,7 +75,7 @@ std::vector<std::string> listLines(HWND list) {
         const LRESULT length =
             SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
-        lines.push_back(toUtf8(text));
+        lines.push_back(narrow(text));
     }
     return lines;
 }
@@ -148,7 +148,7 @@ Output run(const std::string& commandLine) {
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
-    std::wstring line = toWide(commandLine);
+    std::wstring line = widen(commandLine);
     Output output;
     const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &process);
@@ -204,7 +204,7 @@ protected:
         database = windowsPath(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini");
         cli = inQuotes(windowsPath(QUILLMAR_CLI_PATH));
         std::wstring commandLine =
-            toWide(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)) + " " + inQuotes(database));
+            widen(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)) + " " + inQuotes(database));
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -310,8 +310,8 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
     const std::string folder = windowsPath(QUILLMAR_WIN32_TEST_OUTPUT_DIR);
     const std::string exported = folder + "\\exported.csv";
     const std::string expected = folder + "\\expected.csv";
-    DeleteFileW(toWide(exported).c_str());
-    DeleteFileW(toWide(expected).c_str());
+    DeleteFileW(widen(exported).c_str());
+    DeleteFileW(widen(expected).c_str());
     bool answered = false;
     sendAnswering(dialog, WM_COMMAND, MAKEWPARAM(res::kExportListButton, BN_CLICKED),
                   reinterpret_cast<LPARAM>(control(res::kExportListButton)), [&] {
@@ -321,7 +321,7 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
                       HWND name = GetDlgItem(save, 0x47C);
                       if (!name) name = GetDlgItem(save, 0x480);
                       SendMessageW(name, WM_SETTEXT, 0,
-                                   reinterpret_cast<LPARAM>(toWide(exported).c_str()));
+                                   reinterpret_cast<LPARAM>(widen(exported).c_str()));
                       PostMessageW(save, WM_COMMAND, IDOK, 0);
                       answered = true;
                   });
