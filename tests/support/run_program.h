@@ -1,7 +1,8 @@
 // Runs a program as a child process and collects what it did: stdout, stderr
 // and how it ended, each apart. On Windows, where a console program ends its
-// lines with CR LF, stdout and stderr arrive with LF alone, as on Linux. A child that outlives its
-// time limit is killed, so a hang fails the test instead of blocking the suite.
+// lines with CR LF, stdout and stderr arrive with LF alone, as on Linux
+// (RunOptions::plainLineEnds). A child that outlives its time limit is killed,
+// so a hang fails the test instead of blocking the suite.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,9 @@ struct RunOptions {
     // ignored: a write beyond it then fails with EFBIG, as on a full disk.
     // POSIX only (see kNoFileSizeLimit): Windows refuses to run with one.
     std::optional<std::uint64_t> fileSizeLimit;
+    // Windows: stdout and stderr arrive with LF alone, as on Linux; false
+    // keeps the CR LF line ends a console program prints there.
+    bool plainLineEnds = true;
 };
 
 struct RunResult {

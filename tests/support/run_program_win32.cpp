@@ -153,8 +153,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         result.exitCode = static_cast<int>(exitCode);
     }
     ::CloseHandle(process.hProcess);
-    result.out = withPlainLineEnds(result.out);
-    result.err = withPlainLineEnds(result.err);
+    if (options.plainLineEnds) {
+        result.out = withPlainLineEnds(result.out);
+        result.err = withPlainLineEnds(result.err);
+    }
     return result;
 }
 
