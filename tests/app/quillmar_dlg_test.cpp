@@ -538,19 +538,6 @@ TEST_F(HandlerTest, FailedSaveIsReportedWithFileAndReason) {
     }
 }
 
-struct StateButtonCase {
-    int button;
-    int edit;
-    std::vector<std::pair<std::string, std::string>> cycle;  // button and edit after each click
-};
-
-const StateButtonCase kStateButtons[] = {
-    {1000, 1034, {{"non-changeover", "NO"}, {"changeover", "YES"}, {"changeover same_as", ""}}},
-    {1002,
-     1035,
-     {{"non-configurable", "NO"}, {"configurable", "YES"}, {"configurable same_as", ""}}},
-};
-
 // Each state button cycles -1, 0, 1, -1 from its own state, whatever the
 // details view last wrote onto it, and changes no record and no other field.
 TEST_F(HandlerTest, StateButtonsCycleFromTheirOwnState) {

@@ -52,6 +52,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 RunResult runWithIviRoot(const std::string& program, const std::vector<std::string>& arguments,
                          RunOptions options, const std::optional<std::string>& root);
 
+// How the child ended, as PrintTo shows it: "exit 1", with the signal on
+// Linux and the exit code in hex (an exception code after a crash) on Windows.
+std::string howItEnded(const RunResult& result);
+
 // GoogleTest prints a result this way when an expectation on it fails.
 void PrintTo(const RunResult& result, std::ostream* os);
 

@@ -221,19 +221,6 @@ TEST_F(FileCommandsTest, LoadsAndSavesShowTheWaitCursor) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-struct StateButtonCase {
-    int button;
-    int edit;
-    std::vector<std::pair<std::string, std::string>> cycle;  // button and edit after each click
-};
-
-const StateButtonCase kStateButtons[] = {
-    {1000, 1034, {{"non-changeover", "NO"}, {"changeover", "YES"}, {"changeover same_as", ""}}},
-    {1002,
-     1035,
-     {{"non-configurable", "NO"}, {"configurable", "YES"}, {"configurable same_as", ""}}},
-};
-
 // From the start each state button cycles -1, 0, 1, -1, each on its own.
 TEST_F(FileCommandsTest, StateButtonsCycleThroughThreeStates) {
     auto dialog = start();
