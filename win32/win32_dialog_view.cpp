@@ -8,7 +8,6 @@
 #include <exception>
 
 #include "app/err_message_text.h"
-#include "platform/text_encoding.h"
 #include "platform/win32_support.h"
 #include "quillmar/version.h"
 #include "resources/templates.h"
@@ -38,34 +37,28 @@ const DLGTEMPLATE* templateOf(const res::DialogTemplate& dialogTemplate) {
     return reinterpret_cast<const DLGTEMPLATE*>(templateBytes(dialogTemplate).data());
 }
 
-// Menu 132 from its table: one popup per run of items with the same title.
+// Menu 132 from its table.
 HMENU buildMenu() {
     HMENU bar = CreateMenu();
-    HMENU popup = nullptr;
-    std::string_view popupTitle;
-    for (const res::MenuItemSpec& item : res::kMainMenuItems) {
-        if (!popup || item.popup != popupTitle) {
-            popup = CreatePopupMenu();
-            popupTitle = item.popup;
-            AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                        widen(item.popup).c_str());
+    for (const res::MenuPopupSpec& popupSpec : res::menuPopups(res::kMainMenuItems)) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                    widen(popupSpec.title).c_str());
+        for (const res::MenuItemSpec& item : popupSpec.items) {
+            const UINT flags = MF_STRING | ((item.style & res::kGrayed) ? MF_GRAYED : MF_ENABLED);
+            AppendMenuW(popup, flags, static_cast<UINT_PTR>(item.command),
+                        widen(item.text).c_str());
         }
-        const UINT flags = MF_STRING | ((item.style & res::kGrayed) ? MF_GRAYED : MF_ENABLED);
-        AppendMenuW(popup, flags, static_cast<UINT_PTR>(item.command), widen(item.text).c_str());
     }
     return bar;
 }
 
-// A filter of resources/templates.h as the common dialogs take it: the text
-// before the last parenthesised group ("ini files(*.ini)"), then the
+// A filter as the common dialogs take it: the text shown, then the
 // extension's pattern, which matches any letter case on Windows.
-std::wstring commonDialogFilter(const app::FileQuestion& question) {
-    const std::string_view filter = question.filter;
-    const std::size_t patterns = filter.rfind(" (");
-    const std::string shown(filter.substr(0, patterns));
-    std::wstring result = widen(shown);
+std::wstring commonDialogFilter(const res::FileFilter& filter) {
+    std::wstring result = widen(filter.description);
     result += L'\0';
-    result += widen("*." + std::string(question.defaultExtension));
+    result += widen("*." + std::string(filter.extension));
     result += L'\0';
     result += L'\0';
     return result;
@@ -234,7 +227,7 @@ void Win32DialogView::cardListChanged(const CardList& list) {
     SendMessageW(box, LB_INITSTORAGE, static_cast<WPARAM>(list.size()),
                  static_cast<LPARAM>(list.size()) * 16);
     for (int position = 0; position < list.size(); ++position) {
-        const std::wstring name = widen(displayText(list.at(position).name));
+        const std::wstring name = widen(app::cardListText(list.at(position)));
         // The list box sorts by its own rules; each entry keeps its position
         // in the dialog's list, which the handlers ask for.
         const LRESULT index =
@@ -305,7 +298,7 @@ void Win32DialogView::addSystemMenuItem(int command, std::string_view text) {
 }
 
 std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion& question) {
-    const std::wstring filter = commonDialogFilter(question);
+    const std::wstring filter = commonDialogFilter(question.filter);
     const std::wstring extension = widen(question.defaultExtension);
     std::wstring file(32768, L'\0');
     const std::wstring suggested = widen(question.suggestedName);
@@ -378,14 +371,12 @@ bool Win32DialogView::isMinimized() const {
 void Win32DialogView::paintMinimizedIcon() {
     if (!m_paintDc) return;
     SendMessageW(m_window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(m_paintDc), 0);
-    // Centre the icon in the client rectangle.
-    const int cxIcon = GetSystemMetrics(SM_CXICON);
-    const int cyIcon = GetSystemMetrics(SM_CYICON);
     RECT rect;
     GetClientRect(m_window, &rect);
-    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
-    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
-    DrawIcon(m_paintDc, x, y, m_hIcon);
+    const app::IconOrigin at =
+        app::centredIcon(rect.right - rect.left, rect.bottom - rect.top,
+                         GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    DrawIcon(m_paintDc, at.x, at.y, m_hIcon);
 }
 
 void Win32DialogView::offerDragIcon() {

@@ -378,20 +378,16 @@ struct QuestionCase {
     res::FileDialogKind kind;
     const char* name;
     const char* extension;
-    const char* filter;
+    const char* filter;  // the text the filter shows; it offers files of `extension`
 };
 
 // Each command asks with its own dialog: kind, offered name, extension, filter.
 TEST_F(HandlerTest, EachFileCommandAsksItsQuestion) {
     const QuestionCase cases[] = {
-        {res::kLoadIniCommand, res::FileDialogKind::Open, "tamrix.ini", "ini",
-         "ini files(*.ini) (*.[iI][nN][iI])"},
-        {res::kLoadCsvCommand, res::FileDialogKind::Open, "tamrix.csv", "csv",
-         "csv files(*.csv) (*.[cC][sS][vV])"},
-        {res::kSaveIniCommand, res::FileDialogKind::Save, "tamrix2.ini", "ini",
-         "ini files(*.ini) (*.[iI][nN][iI])"},
-        {res::kSaveCsvCommand, res::FileDialogKind::Save, "tamrix.csv", "csv",
-         "csv files(*.csv) (*.[cC][sS][vV])"},
+        {res::kLoadIniCommand, res::FileDialogKind::Open, "tamrix.ini", "ini", "ini files(*.ini)"},
+        {res::kLoadCsvCommand, res::FileDialogKind::Open, "tamrix.csv", "csv", "csv files(*.csv)"},
+        {res::kSaveIniCommand, res::FileDialogKind::Save, "tamrix2.ini", "ini", "ini files(*.ini)"},
+        {res::kSaveCsvCommand, res::FileDialogKind::Save, "tamrix.csv", "csv", "csv files(*.csv)"},
     };
     for (const QuestionCase& c : cases) {
         SCOPED_TRACE(c.command);
@@ -401,7 +397,8 @@ TEST_F(HandlerTest, EachFileCommandAsksItsQuestion) {
         EXPECT_EQ(view.questions[0].kind, c.kind);
         EXPECT_EQ(view.questions[0].suggestedName, c.name);
         EXPECT_EQ(view.questions[0].defaultExtension, c.extension);
-        EXPECT_EQ(view.questions[0].filter, c.filter);
+        EXPECT_EQ(view.questions[0].filter.description, c.filter);
+        EXPECT_EQ(view.questions[0].filter.extension, c.extension);
     }
 }
 
@@ -615,7 +612,8 @@ TEST_F(HandlerTest, ExportListAsksAndWrites) {
             EXPECT_EQ(view.questions[0].kind, res::FileDialogKind::Save);
             EXPECT_EQ(view.questions[0].suggestedName, std::string(c.select) + ".csv");
             EXPECT_EQ(view.questions[0].defaultExtension, "csv");
-            EXPECT_EQ(view.questions[0].filter, res::kCsvFilesFilter);
+            EXPECT_EQ(view.questions[0].filter.description, "csv files(*.csv)");
+            EXPECT_EQ(view.questions[0].filter.extension, "csv");
         }
         if (c.bytes) {
             EXPECT_EQ(readBytes(out), c.bytes);

@@ -313,10 +313,13 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
     DeleteFileW(widen(exported).c_str());
     DeleteFileW(widen(expected).c_str());
     bool answered = false;
+    std::string shownFilter;
     sendAnswering(dialog, WM_COMMAND, MAKEWPARAM(res::kExportListButton, BN_CLICKED),
                   reinterpret_cast<LPARAM>(control(res::kExportListButton)), [&] {
                       HWND save = findDialog(program.dwProcessId, L"Save As");
                       if (!save || answered) return;
+                      // The file type box (cmb1) shows the filter's text.
+                      shownFilter = windowText(GetDlgItem(save, 0x470));
                       // The file name box of the common dialog (cmb13, or edt1).
                       HWND name = GetDlgItem(save, 0x47C);
                       if (!name) name = GetDlgItem(save, 0x480);
@@ -326,6 +329,7 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
                       answered = true;
                   });
     EXPECT_TRUE(answered);
+    EXPECT_EQ(shownFilter, "csv files(*.csv)");
     const Output cliExport = run(cli + " export " + inQuotes(cards[0]) + " " + inQuotes(expected) +
                                  " --db " + inQuotes(database));
     ASSERT_EQ(cliExport.exitCode, 0u);
