@@ -30,15 +30,6 @@ namespace {
 
 using Event = app::CquillmarDlg::Event;
 
-std::string crlf(std::string_view lines) {
-    std::string bytes;
-    for (char c : lines) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    return bytes;
-}
-
 // Three cards listed out of order; one takes values from a card that is not
 // listed.
 constexpr const char* kDatabase = R"([MODULE_INDEX]

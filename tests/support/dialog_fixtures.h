@@ -2,10 +2,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace quillmar::testing {
+
+// `lines` with CR LF line ends, as the databases and tables are written.
+inline std::string crlf(std::string_view lines) {
+    std::string bytes;
+    for (char c : lines) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
 
 // A second database: one card (40-100-001) shared with the tests' first
 // database, with other values.

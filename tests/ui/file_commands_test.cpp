@@ -34,15 +34,6 @@ constexpr int kSaveIni = 32785;
 constexpr int kSaveCsv = 32786;
 constexpr int kToggleEditing = 32789;
 
-std::string crlf(std::string_view lines) {
-    std::string bytes;
-    for (char c : lines) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    return bytes;
-}
-
 // A row of kTable's form for a card whose name begins with 1: skipped on reading.
 constexpr const char* kTableSkippedRow =
     "10-100-001,-,1.000000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"

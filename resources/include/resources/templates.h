@@ -214,7 +214,7 @@ inline std::vector<MenuPopupSpec> menuPopups(std::span<const MenuItemSpec> items
 }
 
 // The filters of the file dialogs of the load and save commands and of Export
-// List: the text the dialog shows, the original's, and the extension of the
+// List: the text the dialog shows (the original's) and the extension of the
 // files it offers. The original's filters ("ini files(*.ini)|*.ini;*.INI)")
 // match any letter case on Windows; each view offers the extension in any
 // letter case, so TAMRIX.INI and Tamrix.Ini are offered on a case-sensitive
