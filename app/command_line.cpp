@@ -78,6 +78,26 @@ std::string aboutBuildText(std::string_view platform) {
     return std::string("Build ") + QUILLMAR_VERSION + ", " + std::string(platform);
 }
 
+std::optional<ProgramAnswer> answerWithoutWindow(const ProgramCommand& command,
+                                                 std::string_view helpNotes) {
+    switch (command.action) {
+        case ProgramCommand::Action::Help:
+            return ProgramAnswer{helpText(helpNotes), false, 0};
+        case ProgramCommand::Action::Version:
+            return ProgramAnswer{versionText(), false, 0};
+        case ProgramCommand::Action::UsageError:
+            return ProgramAnswer{"quillmar: " + command.error + "\nTry 'quillmar --help'.\n", true,
+                                 2};
+        case ProgramCommand::Action::Run:
+            break;
+    }
+    return std::nullopt;
+}
+
+ProgramAnswer missingDriverAnswer(std::string_view error) {
+    return ProgramAnswer{"quillmar: " + std::string(error) + "\n", true, 1};
+}
+
 std::string missingDatabaseMessage(const std::string& nativePath) {
     return "quillmar: no card database at " + nativePath + "; set " + kIviRootSetting.name +
            " to the IVI root that holds Drivers/tamrix/tamrix.ini, "

@@ -1,32 +1,15 @@
 #include "output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "failure.h"
+#include "platform/file_io.h"
 
 namespace quillmar::cli {
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{64} << 10;
 
-// Writes all of `text` to `fd`; the errno of a failed write, or 0.
-int writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-[[noreturn]] void writeError(int error) {
-    throw Failure(kExitTrouble, std::string("write error: ") + std::strerror(error));
+[[noreturn]] void writeError(const std::string& reason) {
+    throw Failure(kExitTrouble, "write error: " + reason);
 }
 
 std::string& errorLines() {
@@ -50,12 +33,13 @@ void Output::flush() {
     const std::string pending = std::move(m_buffer);
     m_buffer.clear();
     m_buffer.reserve(kBlock + 1024);
-    if (const int error = writeAll(STDOUT_FILENO, pending)) writeError(error);
+    if (const std::string error = writeAll(StandardStream::Output, pending); !error.empty())
+        writeError(error);
 }
 
 void Output::finish() {
     flush();
-    if (::close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) writeError(errno);
+    if (const std::string error = closeStandardOutput(); !error.empty()) writeError(error);
 }
 
 Output& out() {
@@ -70,7 +54,7 @@ void errorLine(std::string_view text) {
 
 void flushErrorLines() {
     // Nothing is left to tell about a stderr that cannot be written.
-    (void)writeAll(STDERR_FILENO, errorLines());
+    (void)writeAll(StandardStream::Error, errorLines());
     errorLines().clear();
 }
 

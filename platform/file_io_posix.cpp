@@ -26,16 +26,17 @@ std::string describe(const std::string& verb, const std::string& path, int error
     return detail::describeFileFailure(verb, path, std::strerror(error));
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+// Writes all of `bytes` to `fd`; 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
 }
 
 // The file a symbolic link names, so a save replaces that file and keeps the
@@ -151,9 +152,8 @@ void AtomicFileWriter::discard() {
 }
 
 bool AtomicFileWriter::writeBlock(std::string_view bytes) {
-    const int fd = static_cast<int>(m_file);
-    if (!writeAll(fd, bytes)) {
-        m_failure = describe("write", m_path, errno);
+    if (const int error = writeAll(static_cast<int>(m_file), bytes)) {
+        m_failure = describe("write", m_path, error);
         discard();
         return false;
     }
@@ -187,6 +187,17 @@ FileResult AtomicFileWriter::replaceTarget() {
         return FileResult::failure(describe("write", m_path, renameError));
     }
     return {};
+}
+
+std::string writeAll(StandardStream stream, std::string_view bytes) {
+    const int error =
+        writeAll(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO, bytes);
+    return error != 0 ? std::strerror(error) : std::string();
+}
+
+std::string closeStandardOutput() {
+    if (::close(STDOUT_FILENO) == 0 || errno == EBADF || errno == EINTR) return {};
+    return std::strerror(errno);
 }
 
 }  // namespace quillmar

@@ -1,6 +1,7 @@
 // Files on Windows: wide-character calls on UTF-8 paths, handles shared for
 // reading, writing and deleting (so another program may replace a file we
 // read), and MoveFileEx in place of rename.
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
@@ -24,6 +25,19 @@ HANDLE handleOf(std::intptr_t file) {
 
 std::string describeLastError(const std::string& verb, const std::string& path) {
     return detail::describeFileFailure(verb, path, win32::errorReason(::GetLastError()));
+}
+
+// Writes all of `bytes` to `file`; 0, or the Windows error of the write that failed.
+DWORD writeAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        constexpr std::size_t kMostPerWrite = std::size_t{1} << 30;
+        DWORD written = 0;
+        const auto size =
+            static_cast<DWORD>(bytes.size() < kMostPerWrite ? bytes.size() : kMostPerWrite);
+        if (!::WriteFile(file, bytes.data(), size, &written, nullptr)) return ::GetLastError();
+        bytes.remove_prefix(written);
+    }
+    return 0;
 }
 
 FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -202,19 +216,12 @@ void AtomicFileWriter::discard() {
 }
 
 bool AtomicFileWriter::writeBlock(std::string_view bytes) {
-    while (!bytes.empty()) {
-        constexpr std::size_t kMostPerWrite = std::size_t{1} << 30;
-        DWORD written = 0;
-        const auto size =
-            static_cast<DWORD>(bytes.size() < kMostPerWrite ? bytes.size() : kMostPerWrite);
-        if (!::WriteFile(handleOf(m_file), bytes.data(), size, &written, nullptr)) {
-            m_failure = describeLastError("write", m_path);
-            discard();
-            return false;
-        }
-        bytes.remove_prefix(written);
-        m_written += written;
+    if (const DWORD error = writeAll(handleOf(m_file), bytes)) {
+        m_failure = detail::describeFileFailure("write", m_path, win32::errorReason(error));
+        discard();
+        return false;
     }
+    m_written += bytes.size();
     return true;
 }
 
@@ -250,6 +257,28 @@ FileResult AtomicFileWriter::replaceTarget() {
             detail::describeFileFailure("write", m_path, win32::errorReason(moveError)));
     }
     return {};
+}
+
+std::string writeAll(StandardStream stream, std::string_view bytes) {
+    // A console program's streams are text here, as the C runtime opens
+    // them: each LF goes out as CR LF.
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16);
+    for (const char c : bytes) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    const HANDLE handle =
+        ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    const DWORD error = writeAll(handle, text);
+    return error != 0 ? win32::errorReason(error) : std::string();
+}
+
+std::string closeStandardOutput() {
+    // Through the C runtime, whose descriptor 1 holds the handle: it forgets
+    // the descriptor and the process's standard handle with it.
+    if (::_close(1) == 0 || errno == EBADF) return {};
+    return std::strerror(errno);
 }
 
 }  // namespace quillmar

@@ -58,6 +58,9 @@ int errnoOf(unsigned long code) {
             return ENOMEM;
         case ERROR_DIR_NOT_EMPTY:
             return ENOTEMPTY;
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA:  // the reading end is closed
+            return EPIPE;
         default:
             return 0;
     }

@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QListView>
 
-#include "platform/text_encoding.h"
+#include "app/dialog_view.h"
 
 namespace quillmar::ui {
 
@@ -15,7 +15,7 @@ int CardListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CardListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_list.size()) return {};
-    return QString::fromStdString(displayText(m_list.at(index.row()).name));
+    return QString::fromStdString(app::cardListText(m_list.at(index.row())));
 }
 
 void CardListModel::beginChange() {

@@ -14,19 +14,22 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
+int tell(const quillmar::app::ProgramAnswer& answer) {
+    std::fputs(answer.text.c_str(), answer.error ? stderr : stdout);
+    return answer.exitStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using quillmar::app::ProgramCommand;
     // --help and --version are answered before Qt starts: they need no display.
+    // A usage error waits until Qt has taken its own options (-platform ...).
     ProgramCommand command = quillmar::app::parseCommandLine(argumentsOf(argc, argv));
-    if (command.action == ProgramCommand::Action::Help) {
-        std::fputs(quillmar::app::helpText(quillmar::ui::kHelpNotes).c_str(), stdout);
-        return 0;
-    }
-    if (command.action == ProgramCommand::Action::Version) {
-        std::fputs(quillmar::app::versionText().c_str(), stdout);
-        return 0;
+    if (command.action != ProgramCommand::Action::UsageError) {
+        if (const auto answer =
+                quillmar::app::answerWithoutWindow(command, quillmar::ui::kHelpNotes))
+            return tell(*answer);
     }
 
     const std::string display =
@@ -39,16 +42,10 @@ int main(int argc, char** argv) {
     quillmar::ui::CquillmarApp app(argc, argv);
     // Qt has taken its own options (-platform and the like) out of argv.
     command = quillmar::app::parseCommandLine(argumentsOf(argc, argv));
-    if (command.action == ProgramCommand::Action::UsageError) {
-        std::fprintf(stderr, "quillmar: %s\nTry 'quillmar --help'.\n", command.error.c_str());
-        return 2;
-    }
-    // Like the original, the program does not start without its driver.
+    if (const auto answer = quillmar::app::answerWithoutWindow(command, quillmar::ui::kHelpNotes))
+        return tell(*answer);
     quillmar::DriverBinding binding = quillmar::bindTamrixDriver();
-    if (!binding.driver) {
-        std::fprintf(stderr, "quillmar: %s\n", binding.error.c_str());
-        return 1;
-    }
+    if (!binding.driver) return tell(quillmar::app::missingDriverAnswer(binding.error));
     app.InitInstance(*binding.driver, command.database);
     return 0;
 }

@@ -31,6 +31,21 @@ QString idName(int id) {
     return QString::number(id);
 }
 
+// A filter as Qt's file dialogs take it: the text shown, then the pattern of
+// the extension with both cases of each letter ("*.[iI][nN][iI]"), which the
+// dialog keeps out of sight.
+QString nameFilter(const res::FileFilter& filter) {
+    QString pattern = QStringLiteral("*.");
+    for (const QChar c : toQString(filter.extension)) {
+        if (c.isLetter()) {
+            pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        } else {
+            pattern += c;
+        }
+    }
+    return toQString(filter.description) + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
 }  // namespace
 
 QtDialogView::QtDialogView(SwitchDriver& driver, QWidget* parent)
@@ -207,7 +222,7 @@ void QtDialogView::addSystemMenuItem(int command, std::string_view text) {
 std::optional<std::string> QtDialogView::askFileName(const app::FileQuestion& question) {
     FileRequest request;
     request.suggestedName = toQString(question.suggestedName);
-    request.filter = toQString(question.filter);
+    request.filter = nameFilter(question.filter);
     request.defaultSuffix = toQString(question.defaultExtension);
     const QString path = question.kind == res::FileDialogKind::Open
                              ? getOpenFileName(this, request)
@@ -263,9 +278,8 @@ void QtDialogView::paintMinimizedIcon() {
     if (!m_painter) return;
     m_painter->fillRect(rect(), palette().window());
     const int cxIcon = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
-    const int x = (width() - cxIcon + 1) / 2;
-    const int y = (height() - cxIcon + 1) / 2;
-    m_hIcon.paint(m_painter, x, y, cxIcon, cxIcon);
+    const app::IconOrigin at = app::centredIcon(width(), height(), cxIcon, cxIcon);
+    m_hIcon.paint(m_painter, at.x, at.y, cxIcon, cxIcon);
 }
 
 void QtDialogView::endDialog(int result) {

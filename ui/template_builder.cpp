@@ -187,16 +187,13 @@ QSize buildControls(QWidget& client, const res::DialogTemplate& dialogTemplate) 
 
 QMenuBar* buildMenuBar(QWidget& parent, std::span<const res::MenuItemSpec> items) {
     auto* bar = new QMenuBar(&parent);
-    QMenu* popup = nullptr;
-    std::string_view popupTitle;
-    for (const res::MenuItemSpec& item : items) {
-        if (!popup || item.popup != popupTitle) {
-            popup = bar->addMenu(toQString(item.popup));
-            popupTitle = item.popup;
+    for (const res::MenuPopupSpec& popupSpec : res::menuPopups(items)) {
+        QMenu* popup = bar->addMenu(toQString(popupSpec.title));
+        for (const res::MenuItemSpec& item : popupSpec.items) {
+            QAction* action = popup->addAction(toQString(item.text));
+            action->setObjectName(QString::number(item.command));
+            action->setEnabled(!(item.style & res::kGrayed));
         }
-        QAction* action = popup->addAction(toQString(item.text));
-        action->setObjectName(QString::number(item.command));
-        action->setEnabled(!(item.style & res::kGrayed));
     }
     return bar;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "win32/wide_text.h"
+#include "platform/win32_support.h"
 
 namespace quillmar::win32 {
 namespace {
@@ -23,7 +23,7 @@ public:
     }
     void byte(std::uint8_t value) { m_bytes.push_back(value); }
     void text(std::string_view utf8) {
-        for (wchar_t c : toWide(utf8)) word(static_cast<std::uint16_t>(c));
+        for (wchar_t c : widen(utf8)) word(static_cast<std::uint16_t>(c));
         word(0);
     }
     void ordinal(std::uint16_t value) {

@@ -10,10 +10,9 @@
 
 #include "app/command_line.h"
 #include "app/err_message_text.h"
-#include "platform/text_encoding.h"
+#include "platform/win32_support.h"
 #include "resources/templates.h"
 #include "win32/dialog_template.h"
-#include "win32/wide_text.h"
 
 namespace quillmar::win32 {
 namespace {
@@ -39,34 +38,28 @@ const DLGTEMPLATE* templateOf(const res::DialogTemplate& dialogTemplate) {
     return reinterpret_cast<const DLGTEMPLATE*>(templateBytes(dialogTemplate).data());
 }
 
-// Menu 132 from its table: one popup per run of items with the same title.
+// Menu 132 from its table.
 HMENU buildMenu() {
     HMENU bar = CreateMenu();
-    HMENU popup = nullptr;
-    std::string_view popupTitle;
-    for (const res::MenuItemSpec& item : res::kMainMenuItems) {
-        if (!popup || item.popup != popupTitle) {
-            popup = CreatePopupMenu();
-            popupTitle = item.popup;
-            AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                        toWide(item.popup).c_str());
+    for (const res::MenuPopupSpec& popupSpec : res::menuPopups(res::kMainMenuItems)) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                    widen(popupSpec.title).c_str());
+        for (const res::MenuItemSpec& item : popupSpec.items) {
+            const UINT flags = MF_STRING | ((item.style & res::kGrayed) ? MF_GRAYED : MF_ENABLED);
+            AppendMenuW(popup, flags, static_cast<UINT_PTR>(item.command),
+                        widen(item.text).c_str());
         }
-        const UINT flags = MF_STRING | ((item.style & res::kGrayed) ? MF_GRAYED : MF_ENABLED);
-        AppendMenuW(popup, flags, static_cast<UINT_PTR>(item.command), toWide(item.text).c_str());
     }
     return bar;
 }
 
-// A filter of resources/templates.h as the common dialogs take it: the text
-// before the last parenthesised group ("ini files(*.ini)"), then the
+// A filter as the common dialogs take it: the text shown, then the
 // extension's pattern, which matches any letter case on Windows.
-std::wstring commonDialogFilter(const app::FileQuestion& question) {
-    const std::string_view filter = question.filter;
-    const std::size_t patterns = filter.rfind(" (");
-    const std::string shown(filter.substr(0, patterns));
-    std::wstring result = toWide(shown);
+std::wstring commonDialogFilter(const res::FileFilter& filter) {
+    std::wstring result = widen(filter.description);
     result += L'\0';
-    result += toWide("*." + std::string(question.defaultExtension));
+    result += widen("*." + std::string(filter.extension));
     result += L'\0';
     result += L'\0';
     return result;
@@ -281,7 +274,7 @@ void Win32DialogView::cardListChanged(const CardList& list) {
     SendMessageW(box, LB_INITSTORAGE, static_cast<WPARAM>(list.size()),
                  static_cast<LPARAM>(list.size()) * 16);
     for (int position = 0; position < list.size(); ++position) {
-        const std::wstring name = toWide(displayText(list.at(position).name));
+        const std::wstring name = widen(app::cardListText(list.at(position)));
         // The list box sorts by its own rules; each entry keeps its position
         // in the dialog's list, which the handlers ask for.
         const LRESULT index =
@@ -300,7 +293,7 @@ int Win32DialogView::selectedCard() const {
 }
 
 void Win32DialogView::setControlText(int id, std::string_view text) {
-    SetDlgItemTextW(m_window, id, toWide(text).c_str());
+    SetDlgItemTextW(m_window, id, widen(text).c_str());
 }
 
 void Win32DialogView::setControlTip(int id, std::string_view tip) {
@@ -308,7 +301,7 @@ void Win32DialogView::setControlTip(int id, std::string_view tip) {
     // The status field is disabled, and its tip is where a windowed program
     // tells why it found no cards: the tool is the control's area.
     const bool first = m_controlsWithTips.insert(id).second;
-    setAreaTip(m_tooltip, m_window, id, toWide(tip), first);
+    setAreaTip(m_tooltip, m_window, id, widen(tip), first);
 }
 
 void Win32DialogView::setControlVisible(int id, bool visible) {
@@ -324,7 +317,7 @@ void Win32DialogView::setChannelLines(std::span<const std::string> lines) {
     SendMessageW(box, WM_SETREDRAW, FALSE, 0);
     SendMessageW(box, LB_RESETCONTENT, 0, 0);
     for (const std::string& line : lines) {
-        const std::wstring text = toWide(line);
+        const std::wstring text = widen(line);
         SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(box, WM_SETREDRAW, TRUE, 0);
@@ -341,14 +334,14 @@ void Win32DialogView::addSystemMenuItem(int command, std::string_view text) {
     HMENU systemMenu = GetSystemMenu(m_window, FALSE);
     if (!systemMenu) return;
     AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(systemMenu, MF_STRING, static_cast<UINT_PTR>(command), toWide(text).c_str());
+    AppendMenuW(systemMenu, MF_STRING, static_cast<UINT_PTR>(command), widen(text).c_str());
 }
 
 std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion& question) {
-    const std::wstring filter = commonDialogFilter(question);
-    const std::wstring extension = toWide(question.defaultExtension);
+    const std::wstring filter = commonDialogFilter(question.filter);
+    const std::wstring extension = widen(question.defaultExtension);
     std::wstring file(32768, L'\0');
-    const std::wstring suggested = toWide(question.suggestedName);
+    const std::wstring suggested = widen(question.suggestedName);
     suggested.copy(file.data(), std::min(suggested.size(), file.size() - 1));
 
     // The first dialog opens in the user's documents, not in the folder the
@@ -373,16 +366,16 @@ std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion&
                             : (dialog.Flags |= OFN_OVERWRITEPROMPT, GetSaveFileNameW(&dialog));
     if (!chosen) return std::nullopt;
     if (dialog.nFileOffset > 0) m_fileFolder.assign(file.c_str(), dialog.nFileOffset);
-    return toUtf8(file.c_str());
+    return narrow(file.c_str());
 }
 
 void Win32DialogView::showWarning(std::string_view title, std::string_view text) {
-    MessageBoxW(m_window, toWide(text).c_str(), toWide(title).c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(m_window, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void Win32DialogView::showDriverError(std::string_view text) {
     // CErrMessage: template 133 with the message in its edit.
-    const BoxText init{res::kErrMessageEdit, toWide(app::errMessageText(text)), {}};
+    const BoxText init{res::kErrMessageEdit, widen(app::errMessageText(text)), {}};
     DialogBoxIndirectParamW(m_instance, templateOf(res::kErrMessage), m_window, BoxProc,
                             reinterpret_cast<LPARAM>(&init));
 }
@@ -394,8 +387,8 @@ void Win32DialogView::showAboutBox() {
     constexpr int kProgramBits = sizeof(void*) * 8;
     const BoxText init{
         res::kAboutBuildText,
-        toWide(app::aboutBuildText(std::to_string(kProgramBits) + "-bit Windows")),
-        toWide("Driver library: " + (m_driverFile.empty() ? "unknown" : m_driverFile))};
+        widen(app::aboutBuildText(std::to_string(kProgramBits) + "-bit Windows")),
+        widen("Driver library: " + (m_driverFile.empty() ? "unknown" : m_driverFile))};
     DialogBoxIndirectParamW(m_instance, templateOf(res::kAboutBox), m_window, BoxProc,
                             reinterpret_cast<LPARAM>(&init));
 }
@@ -404,7 +397,7 @@ void Win32DialogView::printNote(std::string_view line) {
     // A windowed program has a stderr only when its starter gave it one.
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
-    OutputDebugStringW((toWide(line) + L"\n").c_str());
+    OutputDebugStringW((widen(line) + L"\n").c_str());
 }
 
 void Win32DialogView::setWaitCursor(bool shown) {
@@ -430,14 +423,12 @@ bool Win32DialogView::isMinimized() const {
 void Win32DialogView::paintMinimizedIcon() {
     if (!m_paintDc) return;
     SendMessageW(m_window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(m_paintDc), 0);
-    // Centre the icon in the client rectangle.
-    const int cxIcon = GetSystemMetrics(SM_CXICON);
-    const int cyIcon = GetSystemMetrics(SM_CYICON);
     RECT rect;
     GetClientRect(m_window, &rect);
-    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
-    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
-    DrawIcon(m_paintDc, x, y, m_hIcon);
+    const app::IconOrigin at =
+        app::centredIcon(rect.right - rect.left, rect.bottom - rect.top,
+                         GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    DrawIcon(m_paintDc, at.x, at.y, m_hIcon);
 }
 
 void Win32DialogView::offerDragIcon() {

@@ -30,15 +30,6 @@ namespace {
 
 using Event = app::CquillmarDlg::Event;
 
-std::string crlf(std::string_view lines) {
-    std::string bytes;
-    for (char c : lines) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    return bytes;
-}
-
 // Three cards listed out of order; one takes values from a card that is not
 // listed.
 constexpr const char* kDatabase = R"([MODULE_INDEX]
@@ -379,20 +370,16 @@ struct QuestionCase {
     res::FileDialogKind kind;
     const char* name;
     const char* extension;
-    const char* filter;
+    const char* filter;  // the text the filter shows; it offers files of `extension`
 };
 
 // Each command asks with its own dialog: kind, offered name, extension, filter.
 TEST_F(HandlerTest, EachFileCommandAsksItsQuestion) {
     const QuestionCase cases[] = {
-        {res::kLoadIniCommand, res::FileDialogKind::Open, "tamrix.ini", "ini",
-         "ini files(*.ini) (*.[iI][nN][iI])"},
-        {res::kLoadCsvCommand, res::FileDialogKind::Open, "tamrix.csv", "csv",
-         "csv files(*.csv) (*.[cC][sS][vV])"},
-        {res::kSaveIniCommand, res::FileDialogKind::Save, "tamrix2.ini", "ini",
-         "ini files(*.ini) (*.[iI][nN][iI])"},
-        {res::kSaveCsvCommand, res::FileDialogKind::Save, "tamrix.csv", "csv",
-         "csv files(*.csv) (*.[cC][sS][vV])"},
+        {res::kLoadIniCommand, res::FileDialogKind::Open, "tamrix.ini", "ini", "ini files(*.ini)"},
+        {res::kLoadCsvCommand, res::FileDialogKind::Open, "tamrix.csv", "csv", "csv files(*.csv)"},
+        {res::kSaveIniCommand, res::FileDialogKind::Save, "tamrix2.ini", "ini", "ini files(*.ini)"},
+        {res::kSaveCsvCommand, res::FileDialogKind::Save, "tamrix.csv", "csv", "csv files(*.csv)"},
     };
     for (const QuestionCase& c : cases) {
         SCOPED_TRACE(c.command);
@@ -402,7 +389,8 @@ TEST_F(HandlerTest, EachFileCommandAsksItsQuestion) {
         EXPECT_EQ(view.questions[0].kind, c.kind);
         EXPECT_EQ(view.questions[0].suggestedName, c.name);
         EXPECT_EQ(view.questions[0].defaultExtension, c.extension);
-        EXPECT_EQ(view.questions[0].filter, c.filter);
+        EXPECT_EQ(view.questions[0].filter.description, c.filter);
+        EXPECT_EQ(view.questions[0].filter.extension, c.extension);
     }
 }
 
@@ -539,19 +527,6 @@ TEST_F(HandlerTest, FailedSaveIsReportedWithFileAndReason) {
     }
 }
 
-struct StateButtonCase {
-    int button;
-    int edit;
-    std::vector<std::pair<std::string, std::string>> cycle;  // button and edit after each click
-};
-
-const StateButtonCase kStateButtons[] = {
-    {1000, 1034, {{"non-changeover", "NO"}, {"changeover", "YES"}, {"changeover same_as", ""}}},
-    {1002,
-     1035,
-     {{"non-configurable", "NO"}, {"configurable", "YES"}, {"configurable same_as", ""}}},
-};
-
 // Each state button cycles -1, 0, 1, -1 from its own state, whatever the
 // details view last wrote onto it, and changes no record and no other field.
 TEST_F(HandlerTest, StateButtonsCycleFromTheirOwnState) {
@@ -629,7 +604,8 @@ TEST_F(HandlerTest, ExportListAsksAndWrites) {
             EXPECT_EQ(view.questions[0].kind, res::FileDialogKind::Save);
             EXPECT_EQ(view.questions[0].suggestedName, std::string(c.select) + ".csv");
             EXPECT_EQ(view.questions[0].defaultExtension, "csv");
-            EXPECT_EQ(view.questions[0].filter, res::kCsvFilesFilter);
+            EXPECT_EQ(view.questions[0].filter.description, "csv files(*.csv)");
+            EXPECT_EQ(view.questions[0].filter.extension, "csv");
         }
         if (c.bytes) {
             EXPECT_EQ(readBytes(out), c.bytes);

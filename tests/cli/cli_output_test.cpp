@@ -258,5 +258,24 @@ TEST(CliOutput, ConvertWarningsInBulk) {
     EXPECT_EQ(byteDifference(readBytes(dir.file("json.csv")), written), "");
 }
 
+// The tool prints as its system's console programs do: each line ends in
+// CR LF on Windows and in LF elsewhere, on stdout and on stderr alike.
+TEST(CliOutput, LinesEndAsTheSystemsConsoleProgramsEndThem) {
+    RunOptions asPrinted;
+    asPrinted.plainLineEnds = false;
+    const std::string end = kConsoleLineEnd;
+    const RunResult list = runCli({"list", "--db", kCards}, asPrinted);
+    EXPECT_EQ(list.exitCode, 0) << ::testing::PrintToString(list);
+    EXPECT_EQ(list.out, "40-110-021" + end + "40-110-022" + end + "52-611-001" + end +
+                            "52-611-002" + end + "52-611-003" + end + "60-300-100" + end);
+    EXPECT_EQ(list.err, "6 cards loaded" + end);
+
+    const RunResult missing = runCli({"show", "no-such-card", "--db", kCards}, asPrinted);
+    EXPECT_EQ(missing.exitCode, 1) << ::testing::PrintToString(missing);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_TRUE(missing.err.ends_with(": no card no-such-card" + end)) << missing.err;
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+}
+
 }  // namespace
 }  // namespace quillmar::testing

@@ -22,4 +22,16 @@ std::string RunResult::lastLine(const std::string& text) {
     return all.empty() ? std::string() : all.back();
 }
 
+void PrintTo(const RunResult& result, std::ostream* os) {
+    constexpr std::size_t kShown = 2000;
+    const auto shown = [](const std::string& text) {
+        return text.size() <= kShown ? text
+                                     : text.substr(0, kShown) + "... (" +
+                                           std::to_string(text.size()) + " bytes in all)";
+    };
+    *os << howItEnded(result);
+    if (result.timedOut) *os << ", killed after its time limit";
+    *os << "\n--- stdout ---\n" << shown(result.out) << "\n--- stderr ---\n" << shown(result.err);
+}
+
 }  // namespace quillmar::testing

@@ -1,7 +1,8 @@
 // Runs a program as a child process and collects what it did: stdout, stderr
 // and how it ended, each apart. On Windows, where a console program ends its
-// lines with CR LF, stdout and stderr arrive with LF alone, as on Linux. A child that outlives its
-// time limit is killed, so a hang fails the test instead of blocking the suite.
+// lines with CR LF, stdout and stderr arrive with LF alone, as on Linux
+// (RunOptions::plainLineEnds). A child that outlives its time limit is killed,
+// so a hang fails the test instead of blocking the suite.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,9 @@ struct RunOptions {
     // ignored: a write beyond it then fails with EFBIG, as on a full disk.
     // POSIX only (see kNoFileSizeLimit): Windows refuses to run with one.
     std::optional<std::uint64_t> fileSizeLimit;
+    // Windows: stdout and stderr arrive with LF alone, as on Linux; false
+    // keeps the CR LF line ends a console program prints there.
+    bool plainLineEnds = true;
 };
 
 struct RunResult {
@@ -47,6 +51,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 // registry on Windows (ivi_root_*.cpp).
 RunResult runWithIviRoot(const std::string& program, const std::vector<std::string>& arguments,
                          RunOptions options, const std::optional<std::string>& root);
+
+// How the child ended, as PrintTo shows it: "exit 1", with the signal on
+// Linux and the exit code in hex (an exception code after a crash) on Windows.
+std::string howItEnded(const RunResult& result);
 
 // GoogleTest prints a result this way when an expectation on it fails.
 void PrintTo(const RunResult& result, std::ostream* os);

@@ -150,18 +150,12 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
-void PrintTo(const RunResult& result, std::ostream* os) {
-    constexpr std::size_t kShown = 2000;
-    const auto shown = [](const std::string& text) {
-        return text.size() <= kShown ? text
-                                     : text.substr(0, kShown) + "... (" +
-                                           std::to_string(text.size()) + " bytes in all)";
-    };
-    *os << "exit " << result.exitCode;
-    if (result.signal)
-        *os << ", signal " << result.signal << " (" << strsignal(result.signal) << ")";
-    if (result.timedOut) *os << ", killed after its time limit";
-    *os << "\n--- stdout ---\n" << shown(result.out) << "\n--- stderr ---\n" << shown(result.err);
+std::string howItEnded(const RunResult& result) {
+    std::string text = "exit " + std::to_string(result.exitCode);
+    if (result.signal) {
+        text += ", signal " + std::to_string(result.signal) + " (" + strsignal(result.signal) + ")";
+    }
+    return text;
 }
 
 }  // namespace quillmar::testing

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -153,23 +154,19 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         result.exitCode = static_cast<int>(exitCode);
     }
     ::CloseHandle(process.hProcess);
-    result.out = withPlainLineEnds(result.out);
-    result.err = withPlainLineEnds(result.err);
+    if (options.plainLineEnds) {
+        result.out = withPlainLineEnds(result.out);
+        result.err = withPlainLineEnds(result.err);
+    }
     return result;
 }
 
-void PrintTo(const RunResult& result, std::ostream* os) {
-    constexpr std::size_t kShown = 2000;
-    const auto shown = [](const std::string& text) {
-        return text.size() <= kShown ? text
-                                     : text.substr(0, kShown) + "... (" +
-                                           std::to_string(text.size()) + " bytes in all)";
-    };
+std::string howItEnded(const RunResult& result) {
     // A crash ends a Windows program with its exception code (0xC0000005, ...).
-    *os << "exit " << result.exitCode << " (0x" << std::hex
-        << static_cast<unsigned>(result.exitCode) << std::dec << ")";
-    if (result.timedOut) *os << ", killed after its time limit";
-    *os << "\n--- stdout ---\n" << shown(result.out) << "\n--- stderr ---\n" << shown(result.err);
+    std::ostringstream text;
+    text << "exit " << result.exitCode << " (0x" << std::hex
+         << static_cast<unsigned>(result.exitCode) << ")";
+    return text.str();
 }
 
 }  // namespace quillmar::testing

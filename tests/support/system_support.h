@@ -29,6 +29,9 @@ bool systemUsesWindowsPaths();
 // command lines are UTF-16, so bytes that are no UTF-8 cannot pass.
 bool systemPassesArgumentBytes();
 
+// How a console program's lines end: "\r\n" on Windows, "\n" elsewhere.
+extern const char* const kConsoleLineEnd;
+
 // A device where a file is expected: /dev/zero, or NUL on Windows.
 std::string deviceFile();
 

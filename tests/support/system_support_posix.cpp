@@ -17,6 +17,7 @@ struct sigaction g_previousAction {};
 }  // namespace
 
 const char* const kLocaleVariable = "LC_ALL";
+const char* const kConsoleLineEnd = "\n";
 
 bool systemHasFifos() {
     return true;

@@ -8,6 +8,8 @@
 namespace quillmar::testing {
 
 const char* const kLocaleVariable = "QUILLMAR_TEST_LOCALE";
+// The C runtime opens a console program's streams as text.
+const char* const kConsoleLineEnd = "\r\n";
 
 bool systemHasFifos() {
     return false;

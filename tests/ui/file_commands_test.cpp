@@ -34,15 +34,6 @@ constexpr int kSaveIni = 32785;
 constexpr int kSaveCsv = 32786;
 constexpr int kToggleEditing = 32789;
 
-std::string crlf(std::string_view lines) {
-    std::string bytes;
-    for (char c : lines) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    return bytes;
-}
-
 // A row of kTable's form for a card whose name begins with 1: skipped on reading.
 constexpr const char* kTableSkippedRow =
     "10-100-001,-,1.000000e+000,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,-1.00,"
@@ -220,19 +211,6 @@ TEST_F(FileCommandsTest, LoadsAndSavesShowTheWaitCursor) {
                                               "write waiting", "status waiting"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
-
-struct StateButtonCase {
-    int button;
-    int edit;
-    std::vector<std::pair<std::string, std::string>> cycle;  // button and edit after each click
-};
-
-const StateButtonCase kStateButtons[] = {
-    {1000, 1034, {{"non-changeover", "NO"}, {"changeover", "YES"}, {"changeover same_as", ""}}},
-    {1002,
-     1035,
-     {{"non-configurable", "NO"}, {"configurable", "YES"}, {"configurable same_as", ""}}},
-};
 
 // From the start each state button cycles -1, 0, 1, -1, each on its own.
 TEST_F(FileCommandsTest, StateButtonsCycleThroughThreeStates) {

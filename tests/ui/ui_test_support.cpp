@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
 
+#include "dialog_fixtures.h"
 #include "platform/numbers.h"
 
 namespace quillmar::testing {
@@ -53,12 +54,7 @@ IviRoot::~IviRoot() {
 }
 
 void IviRoot::writeDatabase(const std::string& lines) const {
-    std::string bytes;
-    for (char c : lines) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    m_dir.write("Drivers/tamrix/tamrix.ini", bytes);
+    m_dir.write("Drivers/tamrix/tamrix.ini", crlf(lines));
 }
 
 }  // namespace quillmar::testing

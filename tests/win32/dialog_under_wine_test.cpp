@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32_support.h"
 #include "resources/detail_edits.h"
 #include "resources/resource_ids.h"
 #include "system_support.h"
-#include "win32/wide_text.h"
 #include "wine_driving.h"
 
 namespace quillmar::testing {
 namespace {
 
-using win32::toUtf8;
-using win32::toWide;
+using win32::narrow;
+using win32::widen;
 
 class NativeDialogTest : public ::testing::Test {
 protected:
@@ -120,22 +120,26 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
     const std::string folder = windowsPath(QUILLMAR_WIN32_TEST_OUTPUT_DIR);
     const std::string exported = folder + "\\exported.csv";
     const std::string expected = folder + "\\expected.csv";
-    DeleteFileW(toWide(exported).c_str());
-    DeleteFileW(toWide(expected).c_str());
+    DeleteFileW(widen(exported).c_str());
+    DeleteFileW(widen(expected).c_str());
     bool answered = false;
+    std::string shownFilter;
     sendAnswering(dialog, WM_COMMAND, MAKEWPARAM(res::kExportListButton, BN_CLICKED),
                   reinterpret_cast<LPARAM>(control(res::kExportListButton)), [&] {
                       HWND save = findDialog(program->process(), L"Save As");
                       if (!save || answered) return;
+                      // The file type box (cmb1) shows the filter's text.
+                      shownFilter = windowText(GetDlgItem(save, 0x470));
                       // The file name box of the common dialog (cmb13, or edt1).
                       HWND name = GetDlgItem(save, 0x47C);
                       if (!name) name = GetDlgItem(save, 0x480);
                       SendMessageW(name, WM_SETTEXT, 0,
-                                   reinterpret_cast<LPARAM>(toWide(exported).c_str()));
+                                   reinterpret_cast<LPARAM>(widen(exported).c_str()));
                       PostMessageW(save, WM_COMMAND, IDOK, 0);
                       answered = true;
                   });
     EXPECT_TRUE(answered);
+    EXPECT_EQ(shownFilter, "csv files(*.csv)");
     const Output cliExport = run(cli + " export " + inQuotes(cards[0]) + " " + inQuotes(expected) +
                                  " --db " + inQuotes(database));
     ASSERT_EQ(cliExport.exitCode, 0u);
@@ -173,7 +177,7 @@ TEST_F(NativeDialogTest, ExportListOpensInTheDocumentsFolder) {
                       answered = true;
                   });
     EXPECT_TRUE(answered);
-    EXPECT_TRUE(std::filesystem::exists(documents / name)) << toUtf8(documents.wstring());
+    EXPECT_TRUE(std::filesystem::exists(documents / name)) << narrow(documents.wstring());
     std::filesystem::remove(documents / name, ignored);
 }
 

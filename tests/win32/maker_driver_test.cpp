@@ -22,15 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32_support.h"
 #include "resources/resource_ids.h"
-#include "win32/wide_text.h"
 #include "wine_driving.h"
 
 namespace quillmar::testing {
 namespace {
 
-using win32::toUtf8;
-using win32::toWide;
+using win32::narrow;
+using win32::widen;
 using Lines = std::vector<std::string>;
 
 constexpr int kProgramBits = sizeof(void*) * 8;
@@ -123,7 +123,7 @@ public:
         m_root = m_top / "Program Files (x86)" / "IVI Foundation" / "IVI";
         std::filesystem::create_directories(m_root / "Bin");
         std::filesystem::create_directories(m_root / "Drivers" / "tamrix");
-        std::filesystem::copy_file(toWide(windowsPath(library)), m_root / "Bin" / "tamrix32.dll");
+        std::filesystem::copy_file(widen(windowsPath(library)), m_root / "Bin" / "tamrix32.dll");
         std::string index = "[MODULE_INDEX]\r\n";
         int position = 0;
         for (const CardCase& c : cardCases()) {
@@ -136,7 +136,7 @@ public:
         // One root at a time in the prefix's registry, as the other suites keep it.
         m_lock = CreateMutexW(nullptr, FALSE, L"Local\\quillmar-test-ivi-root");
         WaitForSingleObject(m_lock, INFINITE);
-        setRegistryRoot(toUtf8(m_root.wstring()));
+        setRegistryRoot(narrow(m_root.wstring()));
     }
 
     ~MakerSetup() {
@@ -153,7 +153,7 @@ public:
 
     std::filesystem::path root() const { return m_root; }
     std::filesystem::path database() const { return m_root / "Drivers" / "tamrix" / "tamrix.ini"; }
-    std::string path(const std::filesystem::path& file) const { return toUtf8(file.wstring()); }
+    std::string path(const std::filesystem::path& file) const { return narrow(file.wstring()); }
     std::filesystem::path file(const char* name) const { return m_top / name; }
     Calls calls() const { return callsIn(bytesOf(m_log)); }
 
@@ -169,7 +169,7 @@ private:
         if (root.empty()) {
             RegDeleteValueW(key, L"IviStandardRootDir");
         } else {
-            const std::wstring value = toWide(root);
+            const std::wstring value = widen(root);
             RegSetValueExW(key, L"IviStandardRootDir", 0, REG_SZ,
                            reinterpret_cast<const BYTE*>(value.c_str()),
                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -324,7 +324,7 @@ TEST_F(MakerDriverTest, WritesOntoFilesInUseAreRefusedAndChangeNothing) {
     EXPECT_EQ(bytesOf(setup.database()), before);
     // No temporary file of the save, nor the database moved aside, stays.
     for (const auto& entry : std::filesystem::directory_iterator(setup.database().parent_path())) {
-        const std::string name = toUtf8(entry.path().filename().wstring());
+        const std::string name = narrow(entry.path().filename().wstring());
         EXPECT_TRUE(name == "tamrix.ini" || name == "tamrix.inix") << name;
     }
 }
@@ -349,7 +349,7 @@ TEST(OtherWidthDriverTest, ProgramsNameTheLibraryItsWidthAndTheFix) {
     EXPECT_EQ(version.lines[1], "driver library: none (" + message + ")");
 
     if (underWineWithoutDisplay()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
-    std::wstring commandLine = toWide(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)));
+    std::wstring commandLine = widen(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION program{};

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/win32_support.h"
 #include "resources/resource_ids.h"
-#include "win32/wide_text.h"
 
 namespace quillmar::testing {
 namespace {
 
-using win32::toUtf8;
-using win32::toWide;
+using win32::narrow;
+using win32::widen;
 
 std::vector<std::string> linesOf(const std::string& bytes) {
     std::vector<std::string> lines;
@@ -67,7 +67,7 @@ std::string windowText(HWND window) {
     const LRESULT length =
         SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
-    return toUtf8(text);
+    return narrow(text);
 }
 
 std::vector<std::string> listLines(HWND list) {
@@ -79,7 +79,7 @@ std::vector<std::string> listLines(HWND list) {
         const LRESULT length =
             SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
-        lines.push_back(toUtf8(text));
+        lines.push_back(narrow(text));
     }
     return lines;
 }
@@ -125,7 +125,7 @@ Output run(const std::string& commandLine) {
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
-    std::wstring line = toWide(commandLine);
+    std::wstring line = widen(commandLine);
     Output output;
     const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &process);
@@ -169,8 +169,8 @@ std::string tipShownOver(DWORD process, HWND control) {
 }
 
 DialogProgram::DialogProgram(const std::string& arguments) {
-    std::wstring commandLine = toWide(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)) +
-                                      (arguments.empty() ? "" : " " + arguments));
+    std::wstring commandLine = widen(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)) +
+                                     (arguments.empty() ? "" : " " + arguments));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,

@@ -2,6 +2,7 @@
 // --help and --version are answered before Qt starts, with no display.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,25 @@ std::string versionText();
 // The About box's second line: the version, and what the build runs on
 // ("Qt 6.4.2", "64-bit Windows").
 std::string aboutBuildText(std::string_view platform);
+
+// What the program tells whoever started it when it opens no window, and the
+// status it exits with. Each front end tells it in its own way (the console,
+// a message box).
+struct ProgramAnswer {
+    std::string text;    // whole lines, each ending in "\n"
+    bool error = false;  // stderr (an error box), not stdout
+    int exitStatus = 0;
+};
+
+// The answer to --help (helpText with the front end's `helpNotes`), to
+// --version (status 0) and to a usage error (status 2, pointing at --help);
+// nothing when `command` runs the program.
+std::optional<ProgramAnswer> answerWithoutWindow(const ProgramCommand& command,
+                                                 std::string_view helpNotes);
+
+// The answer when the driver library cannot be bound (`error` says why): like
+// the original, the program does not start without it (status 1).
+ProgramAnswer missingDriverAnswer(std::string_view error);
 
 // The line on stderr when the start-up load finds no database at `nativePath`:
 // the path, and the two ways to point the program at a database.

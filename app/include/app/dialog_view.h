@@ -12,15 +12,32 @@
 #include <string_view>
 
 #include "cards/card_list.h"
+#include "platform/text_encoding.h"
 #include "resources/templates.h"
 
 namespace quillmar::app {
+
+// The text the card list shows for `entry`: its name, made displayable.
+inline std::string cardListText(const CardEntry& entry) {
+    return displayText(entry.name);
+}
+
+// Where the top left corner of an icon of `iconWidth` x `iconHeight` pixels
+// goes to stand centred in a client area of `width` x `height`; an odd pixel
+// left over goes before it, as the original's OnPaint places it.
+struct IconOrigin {
+    int x = 0;
+    int y = 0;
+};
+constexpr IconOrigin centredIcon(int width, int height, int iconWidth, int iconHeight) {
+    return {(width - iconWidth + 1) / 2, (height - iconHeight + 1) / 2};
+}
 
 // A file dialog as a command asks it.
 struct FileQuestion {
     res::FileDialogKind kind;
     std::string suggestedName;          // the file name offered
-    std::string_view filter;            // a filter of resources/templates.h
+    res::FileFilter filter;             // a filter of resources/templates.h
     std::string_view defaultExtension;  // added to a name typed without one
 };
 
@@ -29,8 +46,8 @@ public:
     virtual ~DialogView() = default;
 
     // The card list (control 1001). Every change of the list is bracketed by
-    // these two; after the second the view shows `list` afresh (each name
-    // through displayText), with no entry selected.
+    // these two; after the second the view shows `list` afresh (each entry
+    // as cardListText gives it), with no entry selected.
     virtual void cardListChanging() = 0;
     virtual void cardListChanged(const CardList& list) = 0;
     // The position of the selected entry; -1 when none is.

@@ -1,5 +1,6 @@
 // Whole-file reading and atomic replacement, the only way quillmar touches
-// files it reads or writes. Paths are native (see toNativePath).
+// files it reads or writes, and the standard streams of a program that
+// prints. Paths are native (see toNativePath).
 #pragma once
 
 #include <cstdint>
@@ -115,6 +116,20 @@ private:
 
 // Replaces `path` with `bytes`, as AtomicFileWriter does.
 FileResult writeFileAtomic(const std::string& path, std::string_view bytes);
+
+// Standard output and standard error.
+enum class StandardStream { Output, Error };
+
+// Writes all of `bytes` to `stream` at once, unbuffered, through short writes
+// and interruptions. Empty when done, else the reason ("No space left on
+// device", "Broken pipe"). On Windows the streams are text, as a console
+// program's are there: each LF goes out as CR LF.
+std::string writeAll(StandardStream stream, std::string_view bytes);
+
+// Closes standard output, so that a failure the system reports only then (a
+// network file system's) shows. Empty when done or closed already, else the
+// reason.
+std::string closeStandardOutput();
 
 // Test seam: when set, called before each atomic write with the target path;
 // a non-zero errno it returns makes the write fail with that error.

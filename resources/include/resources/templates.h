@@ -3,8 +3,10 @@
 // and sizes are in dialog units, converted from the dialog font's metrics.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "resources/resource_ids.h"
 
@@ -191,13 +193,39 @@ inline constexpr MenuItemSpec kMainMenuItems[] = {
     {"&Edit", "Toggle editing", kToggleEditingCommand, 0},
 };
 
-// The file dialogs of the load and save commands and of Export List. The
-// original's filters ("ini files(*.ini)|*.ini;*.INI)") match any letter case
-// on Windows; here each letter's pattern names both cases, so TAMRIX.INI and
-// Tamrix.Ini are offered on a case-sensitive file system too. The dialog shows
-// the text before the last parenthesised group, the original's "ini files(*.ini)".
-inline constexpr std::string_view kIniFilesFilter = "ini files(*.ini) (*.[iI][nN][iI])";
-inline constexpr std::string_view kCsvFilesFilter = "csv files(*.csv) (*.[cC][sS][vV])";
+// A popup of the menu bar and its items.
+struct MenuPopupSpec {
+    std::string_view title;
+    std::span<const MenuItemSpec> items;
+};
+
+// The popups of a menu table: one per run of items with the same popup
+// title, in table order.
+inline std::vector<MenuPopupSpec> menuPopups(std::span<const MenuItemSpec> items) {
+    std::vector<MenuPopupSpec> popups;
+    std::size_t first = 0;
+    for (std::size_t end = 1; end <= items.size(); ++end) {
+        if (end == items.size() || items[end].popup != items[first].popup) {
+            popups.push_back({items[first].popup, items.subspan(first, end - first)});
+            first = end;
+        }
+    }
+    return popups;
+}
+
+// The filters of the file dialogs of the load and save commands and of Export
+// List: the text the dialog shows (the original's) and the extension of the
+// files it offers. The original's filters ("ini files(*.ini)|*.ini;*.INI)")
+// match any letter case on Windows; each view offers the extension in any
+// letter case, so TAMRIX.INI and Tamrix.Ini are offered on a case-sensitive
+// file system too.
+struct FileFilter {
+    std::string_view description;  // "ini files(*.ini)"
+    std::string_view extension;    // "ini", without the dot
+};
+
+inline constexpr FileFilter kIniFilesFilter = {"ini files(*.ini)", "ini"};
+inline constexpr FileFilter kCsvFilesFilter = {"csv files(*.csv)", "csv"};
 
 enum class FileDialogKind { Open, Save };
 
@@ -206,7 +234,7 @@ struct FileDialogSpec {
     FileDialogKind kind;
     std::string_view defaultExtension;
     std::string_view defaultFileName;
-    std::string_view filter;
+    FileFilter filter;
 };
 
 inline constexpr FileDialogSpec kFileDialogs[] = {

@@ -48,8 +48,8 @@ QFont templateFont(const res::DialogTemplate& dialogTemplate);
 // default button is a default button.
 QSize buildControls(QWidget& client, const res::DialogTemplate& dialogTemplate);
 
-// Builds a menu bar from a menu table as a child of `parent`: one popup per
-// run of items with the same popup title, in table order, each item an action
+// Builds a menu bar from a menu table as a child of `parent`: its popups
+// (res::menuPopups) in table order, each item an action
 // whose object name is its command id, grayed and disabled as the table says.
 QMenuBar* buildMenuBar(QWidget& parent, std::span<const res::MenuItemSpec> items);
 
