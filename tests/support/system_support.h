@@ -3,6 +3,7 @@
 // what a platform lacks skips there with the reason these give.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,10 @@ bool systemPassesArgumentBytes();
 
 // A device where a file is expected: /dev/zero, or NUL on Windows.
 std::string deviceFile();
+
+// Makes `path` a file of `bytes` bytes, all zero, that takes no room on the
+// disk (a sparse file); false when the file system cannot hold one that large.
+bool makeSparseFile(const std::string& path, std::uint64_t bytes);
 
 // Sets (a value) or removes (nullopt) an environment variable of this process.
 void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value);
