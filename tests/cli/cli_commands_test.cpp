@@ -123,9 +123,9 @@ TEST(CliList, ReadsTheDatabaseBelowTheIviRoot) {
     const RunResult named = runCli({"list", "--db", kSampleDatabase});
     ASSERT_EQ(located.exitCode, 0) << ::testing::PrintToString(located);
     EXPECT_EQ(located.out, named.out);
-    const auto cards = RunResult::lines(located.out).size();
-    EXPECT_GE(cards, 40u);
-    EXPECT_EQ(located.err, std::to_string(cards) + " cards loaded\n");
+    // Every index entry of the sample, 1 to 43.
+    EXPECT_EQ(RunResult::lines(located.out).size(), 43u);
+    EXPECT_EQ(located.err, "43 cards loaded\n");
 }
 
 // --- show -------------------------------------------------------------------

@@ -2,7 +2,6 @@
 // itself, a file without read permission, a full device on stdout, a closed
 // pipe. The same rules as cli_trouble_test.cpp.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -32,17 +31,18 @@ TEST(CliTrouble, LinkToItself) {
     EXPECT_EQ(listing(dir.path()), Lines{"loop.ini"});
 }
 
-// A file without read permission is the same trouble; root reads any file,
-// so the case needs an ordinary user.
+// A file without read permission is the same trouble. Root reads any file,
+// so the tool runs as an ordinary user (nobody, when the tests run as root).
 TEST(CliTrouble, UnreadableByPermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
     TempDir dir;
     const std::string db = dir.write("cards.ini", readBytes(kCards));
     fs::permissions(db, fs::perms::none);
+    RunOptions ordinaryUser;
+    ordinaryUser.asOrdinaryUser = true;
     for (const Lines& command : kDatabaseCommands) {
         const Lines arguments = replaced(command, db, dir.file("out"));
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        expectTrouble(runCli(arguments), 2, db + ": " + std::strerror(EACCES));
+        expectTrouble(runCli(arguments, ordinaryUser), 2, db + ": " + std::strerror(EACCES));
     }
 }
 

@@ -24,6 +24,10 @@ struct RunOptions {
     // ignored: a write beyond it then fails with EFBIG, as on a full disk.
     // POSIX only (see kNoFileSizeLimit): Windows refuses to run with one.
     std::optional<std::uint64_t> fileSizeLimit;
+    // When set and this process runs as root, the child runs as the user and
+    // group nobody (65534), whom file modes bind as they bind any user.
+    // POSIX only: Windows ignores it.
+    bool asOrdinaryUser = false;
 };
 
 struct RunResult {

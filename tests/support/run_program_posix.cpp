@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -73,6 +74,12 @@ void closeQuietly(int& fd) {
         const auto bytes = static_cast<rlim_t>(*options.fileSizeLimit);
         const rlimit limit{bytes, bytes};
         if (::sigaction(SIGXFSZ, &ignore, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            fail();
+        }
+    }
+    if (options.asOrdinaryUser && ::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
             fail();
         }
     }

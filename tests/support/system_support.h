@@ -72,6 +72,10 @@ private:
 };
 inline constexpr const char* kNoFileSizeLimit = "Windows has no limit on a process's file size";
 
+// Where the platform keeps the IVI root, as the programs' messages name it:
+// the variable on Linux, the registry value on Windows. (ivi_root_*.cpp)
+extern const char* const kIviRootPlace;
+
 // While it lives, the IVI root this process and the programs it starts see
 // is `root` (nullopt: none), kept where the platform keeps it: the
 // IVI_STANDARD_ROOT_DIR variable on Linux, the registry on Windows, where a
