@@ -32,17 +32,18 @@ TEST(CliTrouble, LinkToItself) {
 }
 
 // A file without read permission is the same trouble. Root reads any file,
-// so the tool runs as an ordinary user (nobody, when the tests run as root).
+// so under root (as CI runs) the tool runs without the capabilities that let
+// it pass over file modes.
 TEST(CliTrouble, UnreadableByPermission) {
     TempDir dir;
     const std::string db = dir.write("cards.ini", readBytes(kCards));
     fs::permissions(db, fs::perms::none);
-    RunOptions ordinaryUser;
-    ordinaryUser.asOrdinaryUser = true;
+    RunOptions boundByModes;
+    boundByModes.boundByFileModes = true;
     for (const Lines& command : kDatabaseCommands) {
         const Lines arguments = replaced(command, db, dir.file("out"));
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        expectTrouble(runCli(arguments, ordinaryUser), 2, db + ": " + std::strerror(EACCES));
+        expectTrouble(runCli(arguments, boundByModes), 2, db + ": " + std::strerror(EACCES));
     }
 }
 

@@ -24,10 +24,11 @@ struct RunOptions {
     // ignored: a write beyond it then fails with EFBIG, as on a full disk.
     // POSIX only (see kNoFileSizeLimit): Windows refuses to run with one.
     std::optional<std::uint64_t> fileSizeLimit;
-    // When set and this process runs as root, the child runs as the user and
-    // group nobody (65534), whom file modes bind as they bind any user.
-    // POSIX only: Windows ignores it.
-    bool asOrdinaryUser = false;
+    // When set and this process runs as root, the child runs without the
+    // capabilities that let root pass over file modes, so a file's mode binds
+    // it as it binds any user; it stays root, so it still reaches every file
+    // of the build, wherever that lies. POSIX only: Windows ignores it.
+    bool boundByFileModes = false;
 };
 
 struct RunResult {

@@ -1,7 +1,8 @@
 #include <fcntl.h>
-#include <grp.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,9 +78,11 @@ void closeQuietly(int& fd) {
             fail();
         }
     }
-    if (options.asOrdinaryUser && ::geteuid() == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+    if (options.boundByFileModes && ::geteuid() == 0) {
+        // Gone from the bounding set, they stay gone across exec, which
+        // otherwise gives root every capability again.
+        if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0) {
             fail();
         }
     }
