@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -20,8 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_fixtures.h"
 #include "resources/detail_edits.h"
 #include "resources/resource_ids.h"
+#include "temp_dir.h"
 #include "win32/wide_text.h"
 
 namespace quillmar::testing {
@@ -196,12 +199,34 @@ bool underWineWithoutDisplay() {
     return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
 }
 
+// The texts of the static controls of `window` that have one: a message
+// box's message.
+std::vector<std::string> staticTexts(HWND window) {
+    std::vector<std::string> texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM state) -> BOOL {
+            wchar_t className[64] = {};
+            GetClassNameW(child, className, 64);
+            const std::string text = windowText(child);
+            if (_wcsicmp(className, L"Static") == 0 && !text.empty()) {
+                reinterpret_cast<std::vector<std::string>*>(state)->push_back(text);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 class NativeDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(windowsPath(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini")); }
+
+    // Starts quillmar.exe on the database `file` and waits for its dialog.
+    void start(const std::string& file) {
         if (underWineWithoutDisplay())
             GTEST_SKIP() << "no X display for Wine to draw on: run the tests under xvfb-run";
-        database = windowsPath(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini");
+        database = file;
         cli = inQuotes(windowsPath(QUILLMAR_CLI_PATH));
         std::wstring commandLine =
             toWide(inQuotes(windowsPath(QUILLMAR_PROGRAM_PATH)) + " " + inQuotes(database));
@@ -335,6 +360,36 @@ TEST_F(NativeDialogTest, ExportListWritesWhatTheCliWrites) {
     };
     EXPECT_EQ(bytes(exported), bytes(expected));
     EXPECT_FALSE(bytes(exported).empty());
+}
+
+// quillmar.exe started on a database too large for memory.
+class HugeDatabaseTest : public NativeDialogTest {
+protected:
+    void SetUp() override {
+        const std::string huge = folder.file("huge.ini");
+        ASSERT_TRUE(makeHugeDatabase(huge)) << huge;
+        start(huge);
+    }
+
+    TempDir folder;
+};
+
+// The start-up load stops with a warning saying why, instead of an exception
+// unwinding through the dialog manager; after OK the dialog is open, lists
+// nothing, and closes with exit status 0.
+TEST_F(HugeDatabaseTest, TooLargeForMemoryIsAWarning) {
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = findDialog(program.dwProcessId, L"quillmar");
+        return box != nullptr;
+    })) << "no warning showed";
+    EXPECT_EQ(staticTexts(box), std::vector<std::string>{"quillmar could not finish what it was "
+                                                         "doing.\nThere is not enough memory "
+                                                         "for it."});
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(listLines(control(res::kCardList)), std::vector<std::string>{});
 }
 
 // The window as the screen shows it, as a 24-bit bitmap file; the number of
