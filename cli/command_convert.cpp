@@ -257,8 +257,9 @@ void addConvertCommand(CLI::App& app) {
         "it).\nWhat OUT cannot carry is warned about on stderr: each card's line when there are\n"
         "few, otherwise each kind of warning with its count and the first cards (--verbose:\n"
         "every line). --json prints {\"schema_version\", \"file\", \"cards_written\",\n"
-        "\"warnings\": [{\"card\", \"problem\"}]} on stdout instead. A database is dated today,\n"
-        "or by SOURCE_DATE_EPOCH (seconds since 1970, UTC) where set, for reproducible builds.\n" +
+        "\"warnings\": [{\"card\", \"problem\"}]} on stdout instead.\n"
+        "A database is dated today or, where SOURCE_DATE_EPOCH (seconds since 1970) is\n"
+        "set, by that day in UTC, so that builds that convert tables are reproducible.\n" +
         commandFooter("0 when OUT was written (warnings allowed), 1 when IN holds no cards for "
                       "a\ndatabase",
                       "  quillmar-cli convert tamrix.ini cards.csv\n"
