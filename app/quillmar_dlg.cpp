@@ -1,5 +1,8 @@
 #include "app/quillmar_dlg.h"
 
+#include <exception>
+#include <new>
+
 #include "app/command_line.h"
 #include "cards/card_database_reader.h"
 #include "cards/card_database_writer.h"
@@ -27,6 +30,9 @@ public:
 private:
     DialogView& m_view;
 };
+
+// The title of the warning of a failure no handler foresaw.
+constexpr std::string_view kProgramTitle = "quillmar";
 
 int detailEditOf(DetailField field) {
     for (const res::DetailEditSpec& edit : res::kDetailEdits) {
@@ -69,8 +75,8 @@ const CquillmarDlg::MessageEntry CquillmarDlg::kMessageMap[] = {
     {Event::Clicked, res::kExportListButton, &CquillmarDlg::OnExportList},
 };
 
-CquillmarDlg::CquillmarDlg(DialogView& view, SwitchDriver& driver)
-    : m_view(view), m_driver(driver) {
+CquillmarDlg::CquillmarDlg(DialogView& view, SwitchDriver& driver, const Clock& clock)
+    : m_view(view), m_driver(driver), m_clock(clock) {
     m_owner.observer = this;
 }
 
@@ -81,10 +87,21 @@ CquillmarDlg::~CquillmarDlg() {
 bool CquillmarDlg::dispatch(Event event, int id) {
     for (const MessageEntry& entry : kMessageMap) {
         if (entry.event != event || (entry.id != kAnyId && entry.id != id)) continue;
-        if (const auto* plain = std::get_if<void (CquillmarDlg::*)()>(&entry.handler)) {
-            (this->**plain)();
-        } else {
-            (this->*std::get<void (CquillmarDlg::*)(int)>(entry.handler))(id);
+        // The one place a handler's failure stops: beyond it lies the
+        // toolkit's event loop, which neither Qt nor Windows lets an
+        // exception cross.
+        try {
+            if (const auto* plain = std::get_if<void (CquillmarDlg::*)()>(&entry.handler)) {
+                (this->**plain)();
+            } else {
+                (this->*std::get<void (CquillmarDlg::*)(int)>(entry.handler))(id);
+            }
+        } catch (const std::bad_alloc&) {
+            reportFailure("There is not enough memory for it.");
+        } catch (const std::exception& error) {
+            reportFailure(displayText(error.what()));
+        } catch (...) {
+            reportFailure("An unknown error stopped it.");
         }
         return true;
     }
@@ -94,7 +111,14 @@ bool CquillmarDlg::dispatch(Event event, int id) {
 template <typename Change>
 void CquillmarDlg::changeCardList(Change change) {
     m_view.cardListChanging();
-    change();
+    // A change that fails half-way still ends: the view shows the list as it
+    // was left and is never kept between its two notifications.
+    try {
+        change();
+    } catch (...) {
+        m_view.cardListChanged(m_owner.cardList);
+        throw;
+    }
     m_view.cardListChanged(m_owner.cardList);
 }
 
@@ -244,7 +268,7 @@ void CquillmarDlg::OnSaveIni() {
     FileResult result;
     {
         const ScopedWaitCursor wait(m_view);
-        result = SaveCardDatabase(m_owner, *path);
+        result = SaveCardDatabase(m_owner, *path, nullptr, m_clock);
     }
     if (!result) reportSaveFailure(res::kSaveIniCommand, *path, result.error);
 }
@@ -350,6 +374,10 @@ std::optional<std::string> CquillmarDlg::askFileName(int command) {
     const res::FileDialogSpec& dialog = res::fileDialogOf(command);
     return m_view.askFileName(FileQuestion{dialog.kind, std::string(dialog.defaultFileName),
                                            dialog.filter, dialog.defaultExtension});
+}
+
+void CquillmarDlg::reportFailure(const std::string& reason) {
+    m_view.showWarning(kProgramTitle, "quillmar could not finish what it was doing.\n" + reason);
 }
 
 void CquillmarDlg::reportSaveFailure(int command, const std::string& target,

@@ -3,8 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +23,7 @@
 #include "failure.h"
 #include "output.h"
 #include "platform/ascii.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "record_output.h"
@@ -147,7 +154,44 @@ void printJsonReport(const std::string& out, std::size_t written,
     list.finish();
 }
 
-void convert(const ConvertOptions& options) {
+// The clock that dates a database written: the day (UTC) of
+// SOURCE_DATE_EPOCH when that is set, so a build that converts a table
+// writes the same bytes on every run, as reproducible-builds.org asks of
+// programs that stamp their output; the system's clock otherwise.
+class SourceDateClock final : public Clock {
+public:
+    // Trouble when the variable holds anything but a count of seconds up to
+    // the end of the year 9999 (the convention asks a program to stop then).
+    static SourceDateClock fromEnvironment() {
+        const char* value = std::getenv("SOURCE_DATE_EPOCH");
+        if (value == nullptr || *value == '\0') return SourceDateClock(std::nullopt);
+        const std::string_view text(value);
+        constexpr std::uint64_t kLastSecond = 253'402'300'799;  // 9999-12-31 23:59:59 UTC
+        std::uint64_t seconds = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (error != std::errc() || end != text.data() + text.size() || seconds > kLastSecond) {
+            throw Failure(kExitTrouble, "SOURCE_DATE_EPOCH: '" + oneLine(text) +
+                                            "' is not a count of seconds since 1970 "
+                                            "(up to the year 9999)");
+        }
+        const std::chrono::year_month_day day(std::chrono::floor<std::chrono::days>(
+            std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+        return SourceDateClock(CalendarDate{static_cast<int>(day.year()),
+                                            static_cast<int>(static_cast<unsigned>(day.month())),
+                                            static_cast<int>(static_cast<unsigned>(day.day()))});
+    }
+
+    std::optional<CalendarDate> today() const override {
+        return m_pinned ? m_pinned : systemClock().today();
+    }
+
+private:
+    explicit SourceDateClock(std::optional<CalendarDate> pinned) : m_pinned(pinned) {}
+    std::optional<CalendarDate> m_pinned;
+};
+
+// A database written is dated by `clock`.
+void convert(const ConvertOptions& options, const Clock& clock) {
     const std::string& in = options.in;
     const std::string& out = options.out;
     const Format format = options.output.chosen("convert");
@@ -172,8 +216,8 @@ void convert(const ConvertOptions& options) {
     // the save left it in the store.
     const ProfileStore::Operation operation(owner.profile);
     std::vector<CardWarning> warnings;
-    const FileResult result =
-        toDatabase ? SaveCardDatabase(owner, out, &warnings) : SaveCardTable(owner.cardList, out);
+    const FileResult result = toDatabase ? SaveCardDatabase(owner, out, &warnings, clock)
+                                         : SaveCardTable(owner.cardList, out);
     // A list the save refuses or fails to write gets the save's error alone.
     if (!result.ok) failedWrite(out, result, {out, intermediatePath(out)});
     if (!toDatabase) warnings = cardTableLimits(owner.cardList);
@@ -213,13 +257,15 @@ void addConvertCommand(CLI::App& app) {
         "it).\nWhat OUT cannot carry is warned about on stderr: each card's line when there are\n"
         "few, otherwise each kind of warning with its count and the first cards (--verbose:\n"
         "every line). --json prints {\"schema_version\", \"file\", \"cards_written\",\n"
-        "\"warnings\": [{\"card\", \"problem\"}]} on stdout instead.\n" +
+        "\"warnings\": [{\"card\", \"problem\"}]} on stdout instead.\n"
+        "A database is dated today or, where SOURCE_DATE_EPOCH (seconds since 1970) is\n"
+        "set, by that day in UTC, so that builds that convert tables are reproducible.\n" +
         commandFooter("0 when OUT was written (warnings allowed), 1 when IN holds no cards for "
                       "a\ndatabase",
                       "  quillmar-cli convert tamrix.ini cards.csv\n"
                       "  quillmar-cli convert cards.csv tamrix.ini --json\n",
                       false));
-    command->callback([options] { convert(*options); });
+    command->callback([options] { convert(*options, SourceDateClock::fromEnvironment()); });
 }
 
 }  // namespace quillmar::cli

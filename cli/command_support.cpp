@@ -42,8 +42,8 @@ std::string commandFooter(const std::string& exitStatus, const std::string& exam
                   " names the IVI root; without --db the database is\n"
                   "  Drivers/tamrix/tamrix.ini below it. --db - reads standard input.\n";
     } else {
-        footer += std::string(kIviRootSetting.heading) + ": none; " + kIviRootSetting.name +
-                  " matters only where a command looks for\n  the default database.\n";
+        footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
+                  " matters only where a command looks for the\n  default database.\n";
     }
     return footer + "\nExamples:\n" + examples;
 }

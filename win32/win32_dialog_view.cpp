@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 
 #include "app/command_line.h"
 #include "app/err_message_text.h"
@@ -170,15 +169,8 @@ INT_PTR CALLBACK Win32DialogView::DialogProc(HWND window, UINT message, WPARAM w
     }
     auto* view = reinterpret_cast<Win32DialogView*>(GetWindowLongPtrW(window, DWLP_USER));
     if (!view) return FALSE;
-    // No exception may cross the window system's frames back into DispatchMessage.
-    try {
-        return view->handle(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        view->showWarning("quillmar", error.what());
-    } catch (...) {
-        view->showWarning("quillmar", "unexpected error");
-    }
-    return TRUE;
+    // A handler's failure stops in CquillmarDlg::dispatch, never here.
+    return view->handle(message, wParam, lParam);
 }
 
 void Win32DialogView::OnInitDialog() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "system_support.h"
 
 namespace quillmar::testing {
 namespace {
@@ -49,10 +49,9 @@ TEST(CommandLineTest, ReadsOptionsAndTheDatabase) {
 TEST(CommandLineTest, MissingDatabaseMessageNamesPathAndRemedies) {
     const std::string line = app::missingDatabaseMessage("/nowhere/tamrix.ini");
     EXPECT_EQ(line, "quillmar: no card database at /nowhere/tamrix.ini; set " +
-                        std::string(kIviRootSetting.name) +
-                        " to "
-                        "the IVI root that holds Drivers/tamrix/tamrix.ini, or name the database: "
-                        "quillmar DATABASE");
+                        std::string(kIviRootPlace) +
+                        " to the IVI root that holds Drivers/tamrix/tamrix.ini, or name the "
+                        "database: quillmar DATABASE");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "app/command_line.h"
 #include "cards/card_database_reader.h"
@@ -18,6 +20,7 @@
 #include "cards/card_table.h"
 #include "dialog_fixtures.h"
 #include "fake_switch_driver.h"
+#include "fixed_clock.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "recording_view.h"
@@ -54,10 +57,13 @@ max_dc_voltage = 200
 
 const std::vector<std::string> kListed = {"40-100-001", "40-100-002", "40-100-004"};
 
-// What Save INI writes for the cards of kTable: dated today.
+// The day the dialog's clock says it is: every save is dated by it.
+const FixedClock kSaveDay({2031, 7, 4});
+
+// What Save INI writes for the cards of kTable on kSaveDay.
 std::string savedTableDatabase() {
     return crlf(
-        "\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = " + FormatLocalDate() +
+        "\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = 2031-07-04"
         "\nfile_format_version = 1.1\n"
         "\n[MODULE_INDEX]\n1 = 40-200-001\n2 = 40-200-002\n"
         "\n[40-200-001]\nbandwidth = 2.500000e+009\ncharacteristic_impedance = 50.00\n"
@@ -105,7 +111,7 @@ protected:
     TempDir root;
     FakeSwitchDriver driver;
     RecordingView view;
-    app::CquillmarDlg dlg{view, driver};
+    app::CquillmarDlg dlg{view, driver, kSaveDay};
 
 private:
     std::optional<testing::IviRootScope> m_iviRoot;
@@ -137,6 +143,66 @@ TEST_F(HandlerTest, DispatchTableBindsOnlyItsIds) {
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(dlg.dispatch(c.event, c.id), c.handled);
+    }
+}
+
+// A database too large for memory stops the start-up load with a warning
+// saying so, instead of an exception unwinding into the toolkit's event
+// loop: the wait cursor and the list's change end, nothing is listed, and
+// the dialog goes on (a table still loads).
+TEST_F(HandlerTest, DatabaseTooLargeForMemoryIsAWarning) {
+    const std::string huge = root.file("huge.ini");
+    ASSERT_TRUE(makeHugeDatabase(huge)) << huge;
+    dlg.setStartupDatabase(huge);
+    dlg.OnInitDialog();
+    view.log.clear();
+    EXPECT_TRUE(dlg.dispatch(Event::Timer, res::kStartupTimer));
+    EXPECT_EQ(view.log, (std::vector<std::string>{
+                            "wait", "list changing", "list changed", "wait end",
+                            "warning quillmar: quillmar could not finish what it was doing.\n"
+                            "There is not enough memory for it."}));
+    EXPECT_FALSE(view.listChanging());
+    EXPECT_EQ(view.cards, std::vector<std::string>{});
+
+    view.answers = {root.file("cards.csv")};
+    EXPECT_TRUE(command(res::kLoadCsvCommand));
+    EXPECT_EQ(view.cards, (std::vector<std::string>{"40-200-001", "40-200-002"}));
+}
+
+struct FailureCase {
+    const char* name;
+    std::exception_ptr failure;
+    std::string reason;  // the warning's second line
+};
+
+// Whatever a handler throws stops in dispatch, which reports the event as
+// handled and shows the reason in a warning (text from a file made
+// displayable); the next command works as ever.
+TEST_F(HandlerTest, AnyFailureOfAHandlerIsAWarning) {
+    const FailureCase cases[] = {
+        {"no memory", std::make_exception_ptr(std::bad_alloc()),
+         "There is not enough memory for it."},
+        {"standard exception, code page 1252 text",
+         std::make_exception_ptr(std::runtime_error("cannot read Z\xFCrich.ini")),
+         "cannot read Z\xC3\xBCrich.ini"},
+        {"anything else", std::make_exception_ptr(42), "An unknown error stopped it."},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingView caseView;
+        app::CquillmarDlg caseDlg(caseView, driver, kSaveDay);
+        caseView.fileDialogFailure = c.failure;
+        EXPECT_TRUE(caseDlg.dispatch(Event::Command, res::kLoadIniCommand));
+        EXPECT_EQ(
+            caseView.log,
+            (std::vector<std::string>{
+                "list changing", "list changed", "file dialog tamrix.ini",
+                "warning quillmar: quillmar could not finish what it was doing.\n" + c.reason}));
+
+        caseView.log.clear();
+        caseView.answers = {root.file("other.ini")};
+        EXPECT_TRUE(caseDlg.dispatch(Event::Command, res::kLoadIniCommand));
+        EXPECT_EQ(caseView.cards, (std::vector<std::string>{"40-100-001", "40-300-001"}));
     }
 }
 
@@ -192,7 +258,7 @@ TEST_F(HandlerTest, StartupTimerLoadsOnceUnderTheWaitCursor) {
             c.argument ? caseRoot.file(relative) : toNativePath(LocateDefaultDatabase());
         if (c.database) caseRoot.write(relative, crlf(c.database));
         RecordingView caseView;
-        app::CquillmarDlg caseDlg(caseView, driver);
+        app::CquillmarDlg caseDlg(caseView, driver, kSaveDay);
         if (c.argument) caseDlg.setStartupDatabase(file);
         caseDlg.OnInitDialog();
         caseView.log.clear();
@@ -338,7 +404,7 @@ TEST_F(HandlerTest, LoadCommandsWithOkAndCancel) {
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingView caseView;
-        app::CquillmarDlg caseDlg(caseView, driver);
+        app::CquillmarDlg caseDlg(caseView, driver, kSaveDay);
         caseDlg.OnInitDialog();
         caseDlg.dispatch(Event::Timer, res::kStartupTimer);
         ASSERT_EQ(caseDlg.cardData().m_nIndex, 4);
@@ -479,8 +545,8 @@ TEST_F(HandlerTest, SavesOfAListWithoutRecords) {
     command(res::kSaveIniCommand);
     command(res::kSaveCsvCommand);
     EXPECT_EQ(readBytes(root.file("ids.ini")),
-              crlf("\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = " +
-                   FormatLocalDate() + "\nfile_format_version = 1.1\n\n"));
+              crlf("\n[IDENTIFICATION]\nmfg_id = KORVANDEL,40\nmfg_no = 10B5\ndate = 2031-07-04"
+                   "\nfile_format_version = 1.1\n\n"));
     EXPECT_EQ(readBytes(root.file("header.csv")), crlf(std::string(kCardTableHeader) + "\n"));
 }
 

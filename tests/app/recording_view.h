@@ -4,9 +4,11 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialog_view.h"
@@ -31,6 +33,8 @@ public:
 
     // The answers of the next file dialogs, one each; nothing: Cancel.
     std::deque<std::optional<std::string>> answers;
+    // When set, the next file dialog fails with it instead of answering.
+    std::exception_ptr fileDialogFailure;
     // Everything noticeable, in order.
     std::vector<std::string> log;
 
@@ -69,6 +73,7 @@ public:
     std::optional<std::string> askFileName(const app::FileQuestion& question) override {
         questions.push_back(question);
         log.push_back("file dialog " + question.suggestedName);
+        if (fileDialogFailure) std::rethrow_exception(std::exchange(fileDialogFailure, nullptr));
         if (answers.empty()) return std::nullopt;
         std::optional<std::string> answer = answers.front();
         answers.pop_front();

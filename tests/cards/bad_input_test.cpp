@@ -91,10 +91,7 @@ TEST_F(BadInputCore, DatabasesThroughReaderCheckReformatterAndWriter) {
             EXPECT_EQ(shownText(owner.profile, file, shown.card, shown.label), shown.text);
         }
 
-        const auto findings = describe(checkCardDatabase(owner.profile, file));
-        if (row.findings) {
-            EXPECT_EQ(findings, *row.findings);
-        }
+        EXPECT_EQ(describe(checkCardDatabase(owner.profile, file)), row.findings);
 
         // The reformatter copies whatever it gets, each line ended by CR LF.
         const std::string reformatted(reformatProfileText(bytes).view());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "temp_dir.h"
 
@@ -51,10 +52,12 @@ TEST(CheckCardDatabase, FindsEveryKindOfFault) {
 
 TEST(CheckCardDatabase, MessagesNameWhatTheReaderDoes) {
     const auto findings = checkWith(QUILLMAR_TEST_DATA_DIR "/check_cards.ini");
+    // The message of the first finding with `code`; a text saying there is
+    // none otherwise, so a missing finding fails the comparison.
     const auto message = [&](std::string_view code) {
-        return std::find_if(findings.begin(), findings.end(),
-                            [&](const auto& f) { return f.code == code; })
-            ->message;
+        const auto found = std::find_if(findings.begin(), findings.end(),
+                                        [&](const auto& f) { return f.code == code; });
+        return found == findings.end() ? "(no " + std::string(code) + " finding)" : found->message;
     };
     EXPECT_EQ(message("index-gap"),
               "entry 8 is missing or empty, so the entry after it (9) is never listed");

@@ -177,8 +177,9 @@ TEST(LoadDefaultDatabase, LoadsTheBundledSample) {
         const testing::IviRootScope root(QUILLMAR_SAMPLE_DIR);
         LoadDefaultDatabase(owner);
     }
-    EXPECT_GE(owner.cardList.size(), 40);
-    EXPECT_EQ(owner.statusText, std::to_string(owner.cardList.size()) + " cards loaded");
+    // Every index entry of the sample, 1 to 43.
+    EXPECT_EQ(owner.cardList.size(), 43);
+    EXPECT_EQ(owner.statusText, "43 cards loaded");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cards/card_database_writer.h"
 #include "card_fixtures.h"
+#include "fixed_clock.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using quillmar::testing::FixedClock;
 using quillmar::testing::fixtureBytes;
 using quillmar::testing::readBytes;
 using quillmar::testing::writeBytes;

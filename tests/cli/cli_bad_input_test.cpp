@@ -105,9 +105,14 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
         EXPECT_EQ(report.at("errors"), errors);
         EXPECT_EQ(report.at("warnings"), found.size() - errors);
         EXPECT_EQ(check.exitCode, errors > 0 ? 1 : 0) << ::testing::PrintToString(check);
-        if (row.findings) {
-            EXPECT_EQ(found, *row.findings);
+        // Subjects are printed as every text from a file is: made displayable.
+        Lines expected;
+        for (const std::string& finding : row.findings) {
+            const std::size_t subjectEnd = finding.rfind(' ', finding.rfind(' ') - 1);
+            expected.push_back(displayText(finding.substr(0, subjectEnd)) +
+                               finding.substr(subjectEnd));
         }
+        EXPECT_EQ(found, expected);
 
         // Into a database; into a table when there is no card, since an empty
         // list writes no database.

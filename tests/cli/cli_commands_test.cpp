@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,16 +31,6 @@ std::string joinLines(const Lines& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\n";
     return text;
-}
-
-// The file's bytes with the value of its "date = " line replaced by the
-// fixtures' date, after checking that it has the form of a date.
-std::string withFixtureDate(std::string bytes) {
-    static const std::regex date("\r\ndate = (\\d{4}-\\d{2}-\\d{2})\r\n");
-    std::smatch match;
-    EXPECT_TRUE(std::regex_search(bytes, match, date)) << bytes.substr(0, 200);
-    if (!match.empty()) bytes.replace(match.position(1), match.length(1), "2000-01-01");
-    return bytes;
 }
 
 // --- list -------------------------------------------------------------------
@@ -134,9 +123,9 @@ TEST(CliList, ReadsTheDatabaseBelowTheIviRoot) {
     const RunResult named = runCli({"list", "--db", kSampleDatabase});
     ASSERT_EQ(located.exitCode, 0) << ::testing::PrintToString(located);
     EXPECT_EQ(located.out, named.out);
-    const auto cards = RunResult::lines(located.out).size();
-    EXPECT_GE(cards, 40u);
-    EXPECT_EQ(located.err, std::to_string(cards) + " cards loaded\n");
+    // Every index entry of the sample, 1 to 43.
+    EXPECT_EQ(RunResult::lines(located.out).size(), 43u);
+    EXPECT_EQ(located.err, "43 cards loaded\n");
 }
 
 // --- show -------------------------------------------------------------------
@@ -540,7 +529,7 @@ TEST(CliConvert, DatabaseToTableToDatabaseRoundTrip) {
             runCli({"convert", dir.file("cards.csv"), dir.file("back.ini")});
         EXPECT_EQ(toDatabase.exitCode, 0) << ::testing::PrintToString(toDatabase);
         EXPECT_EQ(toDatabase.err, "6 cards written\n");
-        EXPECT_EQ(withFixtureDate(readBytes(dir.file("back.ini"))), readBytes(kCards));
+        EXPECT_EQ(readBytes(dir.file("back.ini")), readBytes(kCards));
         // Beside the target only the intermediate file the writer keeps.
         EXPECT_EQ(listing(dir.path()), (Lines{"back.ini", "back.inix", "cards.csv"}));
     }
@@ -552,6 +541,49 @@ TEST(CliConvert, DatabaseToTableToDatabaseRoundTrip) {
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
         EXPECT_EQ(readBytes(dir.file("out.Csv")), readBytes(dataPath("cli_cards.csv")));
         EXPECT_EQ(listing(dir.path()), (Lines{"CARDS.INI", "out.Csv"}));
+    }
+}
+
+// A database written is dated by SOURCE_DATE_EPOCH, the day in UTC whatever
+// the local zone (here 14 hours ahead), so a build gets the same bytes on
+// every run; a value that is no count of seconds is trouble and writes nothing.
+TEST(CliConvert, DatesTheDatabaseBySourceDateEpoch) {
+    const std::string fixtureDate = "\r\ndate = 2000-01-01\r\n";
+    const std::string fixture = readBytes(kCards);
+    ASSERT_NE(fixture.find(fixtureDate), std::string::npos);
+    const struct {
+        const char* epoch;
+        const char* date;  // nullptr: refused
+    } cases[] = {
+        {"0", "1970-01-01"},
+        {"951868799", "2000-02-29"},  // its last second
+        {"253402300799", "9999-12-31"},
+        {"1e9", nullptr},
+        {"-1", nullptr},
+        {"946684800s", nullptr},
+        {"253402300800", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.epoch);
+        TempDir dir;
+        RunOptions options;
+        options.environment = {{"SOURCE_DATE_EPOCH", c.epoch}, {"TZ", "UTC-14"}};
+        const RunResult result =
+            runCli({"convert", dataPath("cli_cards.csv"), dir.file("out.ini")}, options);
+        if (c.date) {
+            EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+            std::string expected = fixture;
+            expected.replace(expected.find(fixtureDate), fixtureDate.size(),
+                             "\r\ndate = " + std::string(c.date) + "\r\n");
+            EXPECT_EQ(readBytes(dir.file("out.ini")), expected);
+        } else {
+            EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "quillmar-cli: SOURCE_DATE_EPOCH: '" + std::string(c.epoch) +
+                                      "' is not a count of seconds since 1970 (up to the year "
+                                      "9999)\n");
+            EXPECT_EQ(listing(dir.path()), Lines{});
+        }
     }
 }
 

@@ -106,14 +106,26 @@ TEST(CliFind, PrintsTheCardsMeetingEveryCondition) {
     }
 }
 
-// Numbers never follow the user's locale: a German one must not read "999.9"
-// as 9999 or stop at the point.
+// Numbers never follow the user's locale: under a German one, adopted by the
+// tool (a library preloaded into it does that), "999.9" must not read as
+// 9999 or stop at the point, and "999,9" is no number.
 TEST(CliFind, NumbersIgnoreTheLocale) {
+    if (*QUILLMAR_ADOPT_LOCALE_LIBRARY == '\0') {
+        GTEST_SKIP() << "a Windows program starts in the C locale, and nothing can be preloaded";
+    }
     RunOptions german;
-    german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
-    const RunResult result = find({"bandwidth=999.9MHz"}, german);
-    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-    EXPECT_EQ(result.out, "40-100-002\n");
+    german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LD_PRELOAD", QUILLMAR_ADOPT_LOCALE_LIBRARY}};
+    const RunResult point = find({"bandwidth=999.9MHz"}, german);
+    EXPECT_EQ(point.exitCode, 0) << ::testing::PrintToString(point);
+    EXPECT_EQ(point.out, "40-100-002\n");
+    EXPECT_EQ(point.err, "");
+
+    const RunResult comma = find({"bandwidth=999,9MHz"}, german);
+    EXPECT_EQ(comma.exitCode, 2) << ::testing::PrintToString(comma);
+    EXPECT_EQ(comma.out, "");
+    EXPECT_EQ(comma.err,
+              "quillmar-cli: find: bad condition \"bandwidth=999,9MHz\": \"999,9MHz\" is not a "
+              "number; try 'quillmar-cli find --help'\n");
 }
 
 // --json prints each matching card as show --json prints it.

@@ -2,7 +2,6 @@
 // itself, a file without read permission, a full device on stdout, a closed
 // pipe. The same rules as cli_trouble_test.cpp.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -32,17 +31,19 @@ TEST(CliTrouble, LinkToItself) {
     EXPECT_EQ(listing(dir.path()), Lines{"loop.ini"});
 }
 
-// A file without read permission is the same trouble; root reads any file,
-// so the case needs an ordinary user.
+// A file without read permission is the same trouble. Root reads any file,
+// so under root (as CI runs) the tool runs without the capabilities that let
+// it pass over file modes.
 TEST(CliTrouble, UnreadableByPermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
     TempDir dir;
     const std::string db = dir.write("cards.ini", readBytes(kCards));
     fs::permissions(db, fs::perms::none);
+    RunOptions boundByModes;
+    boundByModes.boundByFileModes = true;
     for (const Lines& command : kDatabaseCommands) {
         const Lines arguments = replaced(command, db, dir.file("out"));
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        expectTrouble(runCli(arguments), 2, db + ": " + std::strerror(EACCES));
+        expectTrouble(runCli(arguments, boundByModes), 2, db + ": " + std::strerror(EACCES));
     }
 }
 

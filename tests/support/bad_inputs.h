@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -47,15 +46,14 @@ struct BadDatabase {
     std::function<std::string()> bytes;
     std::vector<std::string> listed;  // the card list, in list order
     std::vector<Shown> shown;
-    // "<subject> <E|W> <code>" of each check finding, in order; nullopt when
-    // the input makes no promise about them (the check must still finish).
-    std::optional<std::vector<std::string>> findings;
+    // "<subject> <E|W> <code>" of each check finding, in order.
+    std::vector<std::string> findings;
 };
 
 inline std::vector<BadDatabase> badDatabases() {
     const std::string name5000 = nameOf5000();
     return {
-        {"empty_file", [] { return fixture("bad_empty.ini"); }, {}, {}, std::vector<std::string>{}},
+        {"empty_file", [] { return fixture("bad_empty.ini"); }, {}, {}, {}},
         {"binary_junk_around_a_card",
          [] {
              return junk(1, 8192) + "\n[MODULE_INDEX]\n1=40-1\n[40-1]\nbandwidth=1e6\n" +
@@ -63,14 +61,23 @@ inline std::vector<BadDatabase> badDatabases() {
          },
          {"40-1"},
          {{"40-1", "Bandwidth", "1.0 MHz"}},
-         std::nullopt},
+         // The junk after the card gives 40-1 seven unknown keys, then opens a
+         // section of its own, named in junk, with fourteen more.
+         [] {
+             const std::string junkSection = "6\xC5\bul\"\x13\xCF\xBC\xDC\x1D\xA5";
+             std::vector<std::string> findings(7, "40-1 W unknown-key");
+             findings.push_back(junkSection + " W unlisted-section");
+             findings.insert(findings.end(), 14, junkSection + " W unknown-key");
+             return findings;
+         }()},
         {"nul_bytes_inside_lines",
          [] { return fixture("bad_nul.ini"); },
          {"40-1", "40-2"},
          {{"40-1", "Configuration", "a"},
           {"40-1", "Bandwidth", "0.0 MHz"},
           {"40-2", "Wiremode", "2"}},
-         std::nullopt},
+         // "wire\0_mode" is no key the reader asks for.
+         {"40-2 W unknown-key"}},
         {"ten_megabyte_line_without_line_end",
          [] {
              return "[MODULE_INDEX]\r\n1=40-1\r\n2=40-2\r\n[40-2]\r\nwire_mode=2\r\n[40-1]"
@@ -79,17 +86,17 @@ inline std::vector<BadDatabase> badDatabases() {
          },
          {"40-1", "40-2"},
          {{"40-1", "Configuration", std::string(99, 'x')}, {"40-2", "Wiremode", "2"}},
-         std::vector<std::string>{"40-1 W long-value"}},
+         {"40-1 W long-value"}},
         {"cr_only_line_ends",
          [] { return fixture("bad_cr_only.ini"); },
          {"40-1", "40-2"},
          {{"40-2", "Bandwidth", "2.5 GHz"}, {"40-2", "Same_As", "40-1"}},
-         std::vector<std::string>{}},
+         {}},
         {"header_without_closing_bracket",
          [] { return fixture("bad_bracket.ini"); },
          {"40-1", "40-2"},
          {{"40-1", "Bandwidth", "1.0 MHz"}, {"40-1", "Wiremode", "3"}, {"40-2", "Wiremode", "4"}},
-         std::vector<std::string>{}},
+         {}},
         {"section_header_of_5000_characters",
          [name5000] {
              return "[MODULE_INDEX]\n1=" + name5000 + "\n2=40-2\n[" + name5000 +
@@ -100,21 +107,21 @@ inline std::vector<BadDatabase> badDatabases() {
          {{name5000.substr(0, 99), "Configuration", ""},
           {"40-2", "Configuration", ""},
           {"40-2", "Same_As", name5000.substr(0, 99)}},
-         std::vector<std::string>{name5000.substr(0, 99) + " W long-value", "40-2 W long-value"}},
+         {name5000.substr(0, 99) + " W long-value", "40-2 W long-value"}},
         {"invalid_utf8_in_names",
          [] { return fixture("bad_utf8.ini"); },
          {"40-\xc3(", "4\xff\xfe-1"},
          {{"4\xff\xfe-1", "Same_As", "40-\xc3("},
           {"4\xff\xfe-1", "Configuration", "\x80\x81"},
           {"4\xff\xfe-1", "Wiremode", "2"}},
-         std::vector<std::string>{}},
+         {}},
         {"utf8_value_cut_inside_a_character",
          [] {
              return "[MODULE_INDEX]\n1=40-1\n[40-1]\nconfig=" + std::string(98, 'x') + "\xc3\xa9\n";
          },
          {"40-1"},
          {{"40-1", "Configuration", std::string(98, 'x') + "\xc3"}},
-         std::vector<std::string>{"40-1 W long-value"}},
+         {"40-1 W long-value"}},
         {"numbers_1e999_minus_zero_nan_hex",
          [] { return fixture("bad_numbers.ini"); },
          {"40-1", "40-2", "40-3", "40-4"},
@@ -134,7 +141,7 @@ inline std::vector<BadDatabase> badDatabases() {
           {"40-4", "Changeover", ""},
           // 99999999999 wraps modulo 2^32, as the platform's integer reading does.
           {"40-4", "Override Check", "1215752191"}},
-         std::vector<std::string>{
+         {
              "40-1 E out-of-range",      // bandwidth 1e999
              "40-1 E out-of-range",      // max_ac_voltage 1e999
              "40-1 E out-of-range",      // settling_time 1e999
@@ -152,7 +159,7 @@ inline std::vector<BadDatabase> badDatabases() {
          [] { return fixture("bad_index_leading_zero.ini"); },
          {},
          {},
-         std::vector<std::string>{"40-1 W unread-index-entry"}},
+         {"40-1 W unread-index-entry"}},
     };
 }
 

@@ -1,5 +1,6 @@
 // Running quillmar-cli from the tests: the built tool (QUILLMAR_CLI_PATH) in a
-// clean environment, with no IVI root unless a test sets one.
+// clean environment, with no IVI root unless a test sets one and the date of
+// the fixtures for what it writes.
 #pragma once
 
 #include <algorithm>
@@ -19,10 +20,17 @@ inline std::string dataPath(const std::string& name) {
     return std::string(QUILLMAR_TEST_DATA_DIR) + "/" + name;
 }
 
+// SOURCE_DATE_EPOCH of 2000-01-01, the date in the fixtures' identification
+// sections: convert dates the databases it writes by it.
+inline constexpr const char* kFixtureDateEpoch = "946684800";
+
 // quillmar-cli with `arguments`. No IVI root unless `options` sets the
 // IVI_STANDARD_ROOT_DIR variable (the last setting counts), so the machine's
-// own setting never leaks in.
+// own setting never leaks in; SOURCE_DATE_EPOCH is kFixtureDateEpoch unless
+// `options` sets it.
 inline RunResult runCli(const std::vector<std::string>& arguments, RunOptions options = {}) {
+    options.environment.insert(options.environment.begin(),
+                               {"SOURCE_DATE_EPOCH", std::string(kFixtureDateEpoch)});
     std::optional<std::string> root;
     std::erase_if(options.environment, [&root](const auto& variable) {
         if (variable.first != "IVI_STANDARD_ROOT_DIR") return false;

@@ -1,12 +1,29 @@
-// Files and tables the dialog's tests share: the handler tests and the Qt ones.
+// Files and tables the dialog's tests share: the handler tests and the front
+// ends' ones.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "system_support.h"
+#include "temp_dir.h"
+
 namespace quillmar::testing {
+
+// Makes `path` (and the folders on its way) a database of 15 TiB, sparse, so
+// it takes no disk (ext4 holds files up to 16 TiB). Loading it fails with
+// std::bad_alloc at once: the parse sizes its tables by the file, and those
+// tables outgrow the memory of any machine. False when the file system
+// cannot hold such a file.
+inline bool makeHugeDatabase(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(pathOf(path).parent_path(), error);
+    return makeSparseFile(path, std::uint64_t{15} << 40);
+}
 
 // `lines` with CR LF line ends, as the databases and tables are written.
 inline std::string crlf(std::string_view lines) {

@@ -3,6 +3,8 @@
 
 namespace quillmar::testing {
 
+const char* const kIviRootPlace = "IVI_STANDARD_ROOT_DIR";
+
 IviRootScope::IviRootScope(const std::optional<std::string>& root) {
     setEnvironmentVariable("IVI_STANDARD_ROOT_DIR", root);
 }

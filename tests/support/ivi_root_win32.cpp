@@ -31,6 +31,8 @@ void setIviRoot(const std::optional<std::string>& root) {
 
 }  // namespace
 
+const char* const kIviRootPlace = "HKLM\\SOFTWARE\\IVI\\IviStandardRootDir";
+
 IviRootScope::IviRootScope(const std::optional<std::string>& root) {
     const HANDLE lock = ::CreateMutexW(nullptr, FALSE, L"Local\\quillmar-test-ivi-root");
     if (lock == nullptr) throw std::runtime_error("cannot make the registry lock");

@@ -28,6 +28,11 @@ struct RunOptions {
     // Windows: stdout and stderr arrive with LF alone, as on Linux; false
     // keeps the CR LF line ends a console program prints there.
     bool plainLineEnds = true;
+    // When set and this process runs as root, the child runs without the
+    // capabilities that let root pass over file modes, so a file's mode binds
+    // it as it binds any user; it stays root, so it still reaches every file
+    // of the build, wherever that lies. POSIX only: Windows ignores it.
+    bool boundByFileModes = false;
 };
 
 struct RunResult {

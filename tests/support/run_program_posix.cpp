@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +75,14 @@ void closeQuietly(int& fd) {
         const auto bytes = static_cast<rlim_t>(*options.fileSizeLimit);
         const rlimit limit{bytes, bytes};
         if (::sigaction(SIGXFSZ, &ignore, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            fail();
+        }
+    }
+    if (options.boundByFileModes && ::geteuid() == 0) {
+        // Gone from the bounding set, they stay gone across exec, which
+        // otherwise gives root every capability again.
+        if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0) {
             fail();
         }
     }

@@ -3,6 +3,7 @@
 // what a platform lacks skips there with the reason these give.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,10 @@ extern const char* const kConsoleLineEnd;
 
 // A device where a file is expected: /dev/zero, or NUL on Windows.
 std::string deviceFile();
+
+// Makes `path` a file of `bytes` bytes, all zero, that takes no room on the
+// disk (a sparse file); false when the file system cannot hold one that large.
+bool makeSparseFile(const std::string& path, std::uint64_t bytes);
 
 // Sets (a value) or removes (nullopt) an environment variable of this process.
 void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value);
@@ -69,6 +74,10 @@ private:
     unsigned long long m_previous = 0;
 };
 inline constexpr const char* kNoFileSizeLimit = "Windows has no limit on a process's file size";
+
+// Where the platform keeps the IVI root, as the programs' messages name it:
+// the variable on Linux, the registry value on Windows. (ivi_root_*.cpp)
+extern const char* const kIviRootPlace;
 
 // While it lives, the IVI root this process and the programs it starts see
 // is `root` (nullopt: none), kept where the platform keeps it: the

@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -45,6 +47,13 @@ bool systemLimitsFileSize() {
 
 bool makeFifo(const std::string& path) {
     return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+bool makeSparseFile(const std::string& path, std::uint64_t bytes) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) return false;
+    const bool sized = ::ftruncate(file, static_cast<off_t>(bytes)) == 0;
+    return ::close(file) == 0 && sized;
 }
 
 void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {

@@ -1,8 +1,10 @@
 #include <windows.h>
+#include <winioctl.h>
 
 #include <clocale>
 #include <cstdlib>
 
+#include "platform/win32_support.h"
 #include "system_support.h"
 
 namespace quillmar::testing {
@@ -51,6 +53,20 @@ bool systemLimitsFileSize() {
 
 bool makeFifo(const std::string& /*path*/) {
     return false;
+}
+
+// Marked sparse before it grows: NTFS would otherwise reserve the room.
+bool makeSparseFile(const std::string& path, std::uint64_t bytes) {
+    const HANDLE file = ::CreateFileW(quillmar::win32::widen(path).c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    LARGE_INTEGER size{};
+    size.QuadPart = static_cast<LONGLONG>(bytes);
+    const bool sized =
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr) &&
+        ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    return ::CloseHandle(file) && sized;
 }
 
 void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {

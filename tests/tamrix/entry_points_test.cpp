@@ -273,8 +273,10 @@ TEST(EntryPoints, UnknownModelTextNamesTheModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         ASSERT_EQ(openOptions(optionsFor(c.model)), TAMRIX_ERROR_UNKNOWN_MODEL);
-        EXPECT_EQ(messageOf(TAMRIX_ERROR_UNKNOWN_MODEL), c.text);
-        EXPECT_LE(c.text.size(), 42u);
+        const std::string written = messageOf(TAMRIX_ERROR_UNKNOWN_MODEL);
+        EXPECT_EQ(written, c.text);
+        // What the driver wrote fits the error dialog's one line.
+        EXPECT_LE(written.size(), 42u) << written;
     }
 }
 

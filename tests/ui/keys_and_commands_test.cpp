@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/file_io.h"
+#include "quillmar/version.h"
 #include "ui/about_dlg.h"
 #include "ui/err_message.h"
 #include "ui_test_support.h"
@@ -190,7 +191,8 @@ TEST_F(DialogTest, AboutEntryOpensTheAboutBox) {
         }
         EXPECT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts.at(0), "quillmar Version 1.0");
-        EXPECT_EQ(texts.at(1), ui::aboutBuildText().toStdString());
+        // The release and the Qt the program runs on.
+        EXPECT_EQ(texts.at(1), "Build " QUILLMAR_VERSION ", Qt " + std::string(qVersion()));
         EXPECT_TRUE(control<QPushButton>(box, 1)->isDefault());
         const int result = pressOk(box);
         EXPECT_FALSE(box.isVisible());

@@ -5,6 +5,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 
+#include <set>
+
 #include "driver/tamrix_binding.h"
 #include "ui/about_dlg.h"
 #include "ui/err_message.h"
@@ -47,42 +49,50 @@ TEST(DisplayCheckTest, NeedsADisplayOrAQtPlatform) {
     }
 }
 
+// The number of different colours in `picture`.
+std::size_t colourCount(const QImage& picture) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) colours.insert(pixels.pixel(x, y));
+    }
+    return colours.size();
+}
+
 // Renders the dialog on the bundled sample with the simulated driver after
-// selecting a card, and keeps the picture in the build tree to look at.
+// selecting a card, and keeps the picture in the build tree to look at: the
+// banner, the icon and the controls give it many colours, a render that
+// failed has one or two.
 TEST(ScreenshotTest, RendersTheDialogOnTheSample) {
     ensureApplication();
-    const char* previousRoot = std::getenv("IVI_STANDARD_ROOT_DIR");
-    const std::string previous = previousRoot ? previousRoot : "";
-    setenv("IVI_STANDARD_ROOT_DIR", QUILLMAR_SAMPLE_DIR, 1);
+    const ScopedIviRoot root(QUILLMAR_SAMPLE_DIR);
     DriverBinding binding = bindTamrixDriverFile(QUILLMAR_TAMRIX_LIBRARY);
     ASSERT_NE(binding.driver, nullptr) << binding.error;
-    {
-        ui::QtDialogView dialog(*binding.driver);
-        dialog.show();
-        QLineEdit* status = control<QLineEdit>(dialog, 1032);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 60000));
-        clickEntry(*control<QListView>(dialog, 1001), "40-110-021");
-        EXPECT_EQ(control<QLineEdit>(dialog, 1008)->text().toStdString(), "40-110-021");
-        EXPECT_FALSE(listLines(*control<QListView>(dialog, 1033)).empty());
+    ui::QtDialogView dialog(*binding.driver);
+    dialog.show();
+    QLineEdit* status = control<QLineEdit>(dialog, 1032);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 60000));
+    clickEntry(*control<QListView>(dialog, 1001), "40-110-021");
+    EXPECT_EQ(control<QLineEdit>(dialog, 1008)->text().toStdString(), "40-110-021");
+    EXPECT_FALSE(listLines(*control<QListView>(dialog, 1033)).empty());
 
-        const QImage picture = dialog.grab().toImage();
-        const QString path = QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-dialog.png");
-        EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
-        EXPECT_EQ(QImage(path).size(), dialog.size() * dialog.devicePixelRatio());
+    const QImage picture = dialog.grab().toImage();
+    const QString path = QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-dialog.png");
+    EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+    EXPECT_EQ(QImage(path).size(), dialog.size() * dialog.devicePixelRatio());
+    EXPECT_GT(colourCount(picture), 16u) << path.toStdString();
 
-        // The two small dialogs beside it.
-        ui::CAboutDlg about(&dialog);
-        EXPECT_TRUE(
-            about.grab().save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-about.png")));
-        ui::CErrMessage error("Status bffa4001 - tamrix: model 49-100-001 is not known", &dialog);
-        EXPECT_TRUE(
-            error.grab().save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-error.png")));
-    }
-    if (previousRoot) {
-        setenv("IVI_STANDARD_ROOT_DIR", previous.c_str(), 1);
-    } else {
-        unsetenv("IVI_STANDARD_ROOT_DIR");
-    }
+    // The two small dialogs beside it.
+    ui::CAboutDlg about(&dialog);
+    const QImage aboutPicture = about.grab().toImage();
+    EXPECT_TRUE(
+        aboutPicture.save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-about.png")));
+    EXPECT_GT(colourCount(aboutPicture), 16u);
+    ui::CErrMessage error("Status bffa4001 - tamrix: model 49-100-001 is not known", &dialog);
+    const QImage errorPicture = error.grab().toImage();
+    EXPECT_TRUE(
+        errorPicture.save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-error.png")));
+    EXPECT_GT(colourCount(errorPicture), 16u);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include "cli_support.h"
+#include "dialog_fixtures.h"
 #include "ui_test_support.h"
 
 namespace quillmar::testing {
@@ -61,6 +63,37 @@ TEST_F(StartupTest, LoadsTheLocatedDatabaseOnTheFirstTick) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.focusWidget(), control<QListView>(dialog, 1001));
     }
+}
+
+// A database too large for memory, as a person might start quillmar on:
+// the start-up load stops with a warning saying so instead of an exception
+// unwinding through Qt's event loop, which Qt does not allow. After OK the
+// dialog is open, lists nothing and shows no wait cursor.
+TEST_F(StartupTest, DatabaseTooLargeForMemoryIsAWarning) {
+    const std::string huge = root.dir().file("Drivers/tamrix/tamrix.ini");
+    ASSERT_TRUE(makeHugeDatabase(huge)) << huge;
+    std::vector<std::string> warnings;  // title: text
+    ScopedModalRunner runner([&](QDialog& box) {
+        auto* message = qobject_cast<QMessageBox*>(&box);
+        if (message == nullptr) {
+            ADD_FAILURE() << "not a message box: " << box.windowTitle().toStdString();
+            return static_cast<int>(QDialog::Rejected);
+        }
+        EXPECT_EQ(message->icon(), QMessageBox::Warning);
+        warnings.push_back((message->windowTitle() + ": " + message->text()).toStdString());
+        box.show();
+        QTest::mouseClick(message->button(QMessageBox::Ok), Qt::LeftButton);
+        EXPECT_FALSE(box.isVisible());
+        return box.result();
+    });
+    ui::QtDialogView dialog(driver);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings.empty(); }, 60000));
+    EXPECT_EQ(warnings, std::vector<std::string>{"quillmar: quillmar could not finish what it was "
+                                                 "doing.\nThere is not enough memory for it."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(listLines(*control<QListView>(dialog, 1001)), std::vector<std::string>{});
 }
 
 // The status field is a disabled edit without a border.

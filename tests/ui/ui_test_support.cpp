@@ -40,12 +40,12 @@ void clickEntry(QListView& view, const std::string& name) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(found.front()).center());
 }
 
-IviRoot::IviRoot() {
+ScopedIviRoot::ScopedIviRoot(const std::string& directory) {
     if (const char* previous = std::getenv("IVI_STANDARD_ROOT_DIR")) m_previous = previous;
-    setenv("IVI_STANDARD_ROOT_DIR", m_dir.path().c_str(), 1);
+    setenv("IVI_STANDARD_ROOT_DIR", directory.c_str(), 1);
 }
 
-IviRoot::~IviRoot() {
+ScopedIviRoot::~ScopedIviRoot() {
     if (m_previous) {
         setenv("IVI_STANDARD_ROOT_DIR", m_previous->c_str(), 1);
     } else {

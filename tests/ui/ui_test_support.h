@@ -35,22 +35,29 @@ std::vector<std::string> listLines(const QAbstractItemView& view);
 // Clicks the entry `name` of a list view, the way a user selects it.
 void clickEntry(QListView& view, const std::string& name);
 
-// Points IVI_STANDARD_ROOT_DIR at a fresh directory for its lifetime; the
-// previous value is restored afterwards.
+// Points IVI_STANDARD_ROOT_DIR at `directory` for its lifetime; the
+// previous value is restored afterwards, however the test ends.
+class ScopedIviRoot {
+public:
+    explicit ScopedIviRoot(const std::string& directory);
+    ~ScopedIviRoot();
+    ScopedIviRoot(const ScopedIviRoot&) = delete;
+    ScopedIviRoot& operator=(const ScopedIviRoot&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+// The IVI root at a fresh directory for its lifetime.
 class IviRoot {
 public:
-    IviRoot();
-    ~IviRoot();
-    IviRoot(const IviRoot&) = delete;
-    IviRoot& operator=(const IviRoot&) = delete;
-
     // Writes the card database with CR LF line ends.
     void writeDatabase(const std::string& lines) const;
     const TempDir& dir() const { return m_dir; }
 
 private:
     TempDir m_dir;
-    std::optional<std::string> m_previous;
+    ScopedIviRoot m_scope{m_dir.path().string()};
 };
 
 // Puts a test's stand-in into one of the seams of ui/modal_seams.h for its

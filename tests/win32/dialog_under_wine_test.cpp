@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "dialog_fixtures.h"
 #include "platform/win32_support.h"
 #include "resources/detail_edits.h"
 #include "resources/resource_ids.h"
 #include "system_support.h"
+#include "temp_dir.h"
 #include "wine_driving.h"
 
 namespace quillmar::testing {
@@ -31,12 +34,34 @@ namespace {
 using win32::narrow;
 using win32::widen;
 
+// The texts of the static controls of `window` that have one: a message
+// box's message.
+std::vector<std::string> staticTexts(HWND window) {
+    std::vector<std::string> texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM state) -> BOOL {
+            wchar_t className[64] = {};
+            GetClassNameW(child, className, 64);
+            const std::string text = windowText(child);
+            if (_wcsicmp(className, L"Static") == 0 && !text.empty()) {
+                reinterpret_cast<std::vector<std::string>*>(state)->push_back(text);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 class NativeDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(windowsPath(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini")); }
+
+    // Starts quillmar.exe on the database `file` and waits for its dialog.
+    void start(const std::string& file) {
         if (underWineWithoutDisplay())
             GTEST_SKIP() << "no X display for Wine to draw on: run the tests under xvfb-run";
-        database = windowsPath(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini");
+        database = file;
         cli = inQuotes(windowsPath(QUILLMAR_CLI_PATH));
         program = std::make_unique<DialogProgram>(inQuotes(database));
         dialog = program->window();
@@ -60,6 +85,36 @@ protected:
     std::string database;
     std::string cli;
 };
+
+// quillmar.exe started on a database too large for memory.
+class HugeDatabaseTest : public NativeDialogTest {
+protected:
+    void SetUp() override {
+        const std::string huge = folder.file("huge.ini");
+        ASSERT_TRUE(makeHugeDatabase(huge)) << huge;
+        start(huge);
+    }
+
+    TempDir folder;
+};
+
+// The start-up load stops with a warning saying why, instead of an exception
+// unwinding through the dialog manager; after OK the dialog is open, lists
+// nothing, and closes with exit status 0.
+TEST_F(HugeDatabaseTest, TooLargeForMemoryIsAWarning) {
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = findDialog(program->process(), L"quillmar");
+        return box != nullptr;
+    })) << "no warning showed";
+    EXPECT_EQ(staticTexts(box), std::vector<std::string>{"quillmar could not finish what it was "
+                                                         "doing.\nThere is not enough memory "
+                                                         "for it."});
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(listLines(control(res::kCardList)), std::vector<std::string>{});
+}
 
 // Every card of the sample: the list and status as `list` prints them, and
 // each card's details and channels as `show` and `channels` print them.

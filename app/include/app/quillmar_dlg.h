@@ -14,6 +14,7 @@
 #include "cards/card_list_owner.h"
 #include "cards/detail_texts.h"
 #include "driver/switch_driver.h"
+#include "platform/clock.h"
 
 namespace quillmar::app {
 
@@ -31,9 +32,10 @@ public:
         Clicked,
     };
 
-    // `view` and `driver` (which answers the channel-name questions of every
-    // selection) must outlive the dialog.
-    CquillmarDlg(DialogView& view, SwitchDriver& driver);
+    // `view`, `driver` (which answers the channel-name questions of every
+    // selection) and `clock` (which dates the databases Save INI writes) must
+    // outlive the dialog.
+    CquillmarDlg(DialogView& view, SwitchDriver& driver, const Clock& clock = systemClock());
     ~CquillmarDlg() override;
     CquillmarDlg(const CquillmarDlg&) = delete;
     CquillmarDlg& operator=(const CquillmarDlg&) = delete;
@@ -48,7 +50,9 @@ public:
 
     // Runs the handler the table binds to (event, id); false when none does.
     // `id` is the control, command, system command or timer; window events
-    // (Paint, QueryDragIcon, Destroy) pass 0.
+    // (Paint, QueryDragIcon, Destroy) pass 0. Never throws: a handler that
+    // fails (no memory for a huge file, say) is stopped there and the view
+    // shows a warning saying why; the dialog stays open.
     bool dispatch(Event event, int id);
 
     // The card list, the details record, the data file, the index counter and
@@ -102,9 +106,12 @@ private:
     // The path the file dialog of `command` gives; nothing when cancelled.
     std::optional<std::string> askFileName(int command);
     void reportSaveFailure(int command, const std::string& target, const std::string& error);
+    // The warning of a handler stopped by an exception, `reason` saying why.
+    void reportFailure(const std::string& reason);
 
     DialogView& m_view;
     SwitchDriver& m_driver;
+    const Clock& m_clock;
     CardListOwner m_owner;  // the card list, m_record, m_strDataFile, m_nIndex, the status
     std::vector<std::string> m_channelList;
     int m_nChangeoverState = -1;

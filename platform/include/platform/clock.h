@@ -1,5 +1,6 @@
-// Today's date, behind an interface: the database writer takes a clock, so a
-// test fixes the date rather than patching what was written.
+// Today's date, behind an interface: whatever dates what it writes (the
+// database writer, the dialog, quillmar-cli convert) takes a clock, so a test
+// fixes the date rather than patching what was written.
 #pragma once
 
 #include <optional>
@@ -22,15 +23,5 @@ public:
 
 // The system's clock (clock_posix.cpp, clock_win32.cpp).
 const Clock& systemClock();
-
-// A clock that always says `date`.
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(CalendarDate date) : m_date(date) {}
-    std::optional<CalendarDate> today() const override { return m_date; }
-
-private:
-    CalendarDate m_date;
-};
 
 }  // namespace quillmar
