@@ -147,7 +147,7 @@ void CquillmarDlg::OnInitDialog() {
 
 void CquillmarDlg::OnSysCommand(int nID) {
     // Only the About entry comes here; the window system handles its own commands.
-    if ((nID & 0xFFF0) == res::kAboutBoxCommand) m_view.showAboutBox();
+    if ((nID & res::kSystemCommandMask) == res::kAboutBoxCommand) m_view.showAboutBox();
 }
 
 void CquillmarDlg::OnPaint() {

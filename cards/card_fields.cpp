@@ -176,6 +176,30 @@ std::string formatValue(const ValueFormat& format, double value) {
     return text;
 }
 
+bool appendDatabaseValue(std::string& text, const CardField& field, const CCardRecord& record) {
+    switch (field.kind) {
+        case FieldKind::Text: {
+            const std::string& value = record.*field.text;
+            if (value.size() < static_cast<std::size_t>(field.writtenFrom)) return false;
+            text += value;
+            return true;
+        }
+        case FieldKind::Number: {
+            const double value = record.*field.number;
+            if (!isPresent(value)) return false;
+            appendValue(text, field.databaseFormat, toProfileUnits(field, value));
+            return true;
+        }
+        case FieldKind::Integer: {
+            const int value = record.*field.integer;
+            if (value < field.writtenFrom) return false;
+            text += formatInt(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 double toRecordUnits(const CardField& field, double stored) {
     switch (field.unit) {
         case ProfileUnit::HzToMHz:

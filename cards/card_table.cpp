@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/profile_store.h"
 #include "platform/text_lines.h"
 
 namespace quillmar {
@@ -140,7 +141,7 @@ bool beginsWithRowDigit(std::string_view line) {
 
 // The passes over a list go in list order, which is not the order the
 // records were made in: a record asked for a few cards ahead is in the cache
-// when its turn comes.
+// when its turn comes. docs/performance.md#records-ahead
 template <class Iterator>
 void fetchAhead(Iterator entry, Iterator end) {
     constexpr std::ptrdiff_t kAhead = 8;
@@ -153,10 +154,16 @@ void fetchAhead(Iterator entry, Iterator end) {
     }
 }
 
-// Lists shorter than this are formatted on one thread, and tables shorter
-// than this read on one.
-constexpr int kRowsForTwoThreads = 8192;
-constexpr std::size_t kTableBytesForTwoThreads = std::size_t{1} << 20;
+// The bytes of a row of the usual length, with its line end.
+constexpr std::size_t kUsualRowBytes = 128;
+
+// Lists shorter than kItemsForTwoThreads are formatted and checked on one
+// thread, and tables of fewer bytes than as many usual rows read on one
+// (1 MiB): docs/performance.md#two-threads
+bool inTwoThreads(const CardList& list) {
+    return static_cast<std::size_t>(list.size()) >= kItemsForTwoThreads;
+}
+constexpr std::size_t kTableBytesForTwoThreads = kItemsForTwoThreads * kUsualRowBytes;
 
 std::vector<CardEntry> parseRows(std::string_view text) {
     std::vector<CardEntry> rows;
@@ -245,7 +252,7 @@ std::vector<CardWarning> tableWarnings(Iterator begin, Iterator end) {
 // in two halves at once, the results of the first half first.
 template <class Check>
 auto inTwoHalves(const CardList& list, Check check) {
-    const auto middle = list.begin() + (list.size() >= kRowsForTwoThreads ? list.size() / 2 : 0);
+    const auto middle = list.begin() + (inTwoThreads(list) ? list.size() / 2 : 0);
     auto firstHalf = std::async(middle == list.begin() ? std::launch::deferred : std::launch::async,
                                 [&] { return check(list.begin(), middle); });
     auto secondHalf = check(middle, list.end());
@@ -288,12 +295,12 @@ FileResult SaveCardTable(CardList& list, const std::string& path) {
     // Formatting is most of the work: a long list is formatted in two
     // halves at once, each half's cards touched by one thread only, the
     // first half straight into the file.
-    const bool twoThreads = list.size() >= kRowsForTwoThreads;
+    const bool twoThreads = inTwoThreads(list);
     const auto middle = list.begin() + (twoThreads ? list.size() / 2 : list.size());
     auto secondHalf = std::async(twoThreads ? std::launch::async : std::launch::deferred, [&] {
         // Sized for rows of the usual length: growing a block of many
         // megabytes would copy it over and over.
-        FileBytes rows(static_cast<std::size_t>(list.end() - middle) * 128);
+        FileBytes rows(static_cast<std::size_t>(list.end() - middle) * kUsualRowBytes);
         formatRows(middle, list.end(), rows);
         return rows;
     });

@@ -39,7 +39,8 @@ void locate(const OutputOptions& options) {
         return;
     }
     out().line(path);
-    out().line(toNativePath(path));
+    // On Windows the native path is the Windows form: printed once.
+    if (const std::string native = toNativePath(path); native != path) out().line(native);
 }
 
 // Loads the card list of the database, refusing one that is not there.
@@ -139,7 +140,8 @@ void showCard(const CardOptions& options) {
 void addCardCommands(CLI::App& app) {
     auto locateOptions = std::make_shared<OutputOptions>();
     auto* locate = app.add_subcommand(
-        "locate", "Print the default database path (Windows form), then the native path.");
+        "locate",
+        "Print the default database path (Windows form), then the native path where it differs.");
     locate->add_flag("--json", locateOptions->json,
                      "Print {\"schema_version\", \"windows\", \"native\"} as JSON");
     locate->footer(commandFooter("0 (the file need not exist)",

@@ -1,10 +1,11 @@
 // quillmar-cli: the card database of the tamrix switch driver, for scripts.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands.h"
@@ -32,33 +33,44 @@ std::vector<std::string> optionNames(const CLI::App& command) {
     return names;
 }
 
-// The parser's message in the tool's own words, without the parser's names.
-std::string describe(const CLI::ParseError& error, const CLI::App& command) {
-    std::string message = error.what();
-    std::smatch match;
-    static const std::regex extras("The following arguments? (?:was|were) not expected: (\\S+).*");
-    static const std::regex required("(.+) is required");
-    static const std::regex needsValue("(\\S+): \\d+ required (\\S+) missing");
-    static const std::regex repeated("(\\S+): At Most \\d+ required but received \\d+");
-    if (std::regex_match(message, match, extras)) {
-        const std::string word = match[1];
-        if (word.rfind('-', 0) == 0) {
-            const std::string name = word.substr(0, word.find('='));
-            return "unknown option '" + name + "'" +
-                   didYouMean(nearestName(name, optionNames(command)));
+// The parser's failure in the tool's own words, told from the parse itself
+// (the words left over, the option missing or given twice) by the kind of
+// failure, not from CLI11's English, which may change with its version. A
+// failure of another kind keeps CLI11's message; tests/cli checks every
+// failure the tool words itself.
+std::string describe(const CLI::ParseError& error, const CLI::App& app, const CLI::App& command) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        // The first word left over, as the parser names it first.
+        const std::vector<std::string> extras = app.remaining(true);
+        if (!extras.empty()) {
+            const std::string& word = extras.front();
+            if (word.rfind('-', 0) == 0) {
+                const std::string name = word.substr(0, word.find('='));
+                return "unknown option '" + name + "'" +
+                       didYouMean(nearestName(name, optionNames(command)));
+            }
+            return "unexpected argument '" + word + "'";
         }
-        return "unexpected argument '" + word + "'";
+    } else if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        if (app.get_subcommands().empty()) return "missing command";
+        for (const CLI::Option* option : command.get_options()) {
+            if (option->get_required() && option->count() == 0) {
+                return "missing " + option->get_name();
+            }
+        }
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        // The option the failure is about is the one it begins with.
+        const std::string_view message = error.what();
+        for (const CLI::Option* option : command.get_options()) {
+            const std::string name = option->get_name();
+            if (name.empty() || message.substr(0, name.size() + 1) != name + ":") continue;
+            const auto most =
+                static_cast<std::size_t>(std::max(option->get_items_expected_max(), 1));
+            if (option->count() > most) return name + " given more than once";
+            return name + " needs a value (" + option->get_type_name() + ")";
+        }
     }
-    if (std::regex_match(message, match, required)) {
-        return match[1] == "A subcommand" ? "missing command" : "missing " + match[1].str();
-    }
-    if (std::regex_match(message, match, needsValue)) {
-        return match[1].str() + " needs a value (" + match[2].str() + ")";
-    }
-    if (std::regex_match(message, match, repeated)) {
-        return match[1].str() + " given more than once";
-    }
-    return message;
+    return error.what();
 }
 
 // The subcommand the arguments name (the first word that is no option), or
@@ -134,7 +146,7 @@ int run(int argc, char** argv) {
         out().line(app.version());
     } catch (const CLI::ParseError& e) {
         const CLI::App& concerned = command.empty() ? app : *app.get_subcommand(command);
-        usageError(command, describe(e, concerned));
+        usageError(command, describe(e, app, concerned));
     }
     out().finish();
     flushErrorLines();

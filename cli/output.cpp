@@ -6,6 +6,8 @@
 namespace quillmar::cli {
 namespace {
 
+// Output is gathered into blocks of this size before each write: an ordinary
+// buffer size, not a tuned one.
 constexpr std::size_t kBlock = std::size_t{64} << 10;
 
 [[noreturn]] void writeError(const std::string& reason) {

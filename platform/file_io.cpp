@@ -19,7 +19,9 @@ std::mutex g_faultMutex;
 std::function<int(const std::string&)> g_writeFault;
 std::atomic<std::uint64_t> g_filesWritten{0};
 
-// Pieces are gathered into blocks of this size before each write.
+// Pieces are gathered into blocks of this size before each write: an
+// ordinary buffer size, not a tuned one (docs/performance.md, the sizes
+// that are no trick).
 constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
 }  // namespace

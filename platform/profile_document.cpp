@@ -283,6 +283,7 @@ const ProfileDocument::SectionTable& ProfileDocument::sectionTable() const {
     for (std::size_t i = 0; i < sections.size(); ++i)
         hashes[i] = hashIgnoreCase(sections[i].name());
     // Each insert misses the cache at a random slot: fetched a few ahead.
+    // docs/performance.md#batched-lookups
     constexpr std::uint32_t kAhead = 8;
     const auto count = static_cast<std::uint32_t>(sections.size());
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -45,6 +45,8 @@ private:
     char* m_next = nullptr;
     std::size_t m_left = 0;
     std::size_t m_used = 0;
+    // Blocks double from 8 KiB up to 4 MiB: a small edit costs little, a save
+    // of many cards few blocks. Plain sizes, not tuned ones.
     std::size_t m_nextBlock = std::size_t{8} << 10;
 };
 

@@ -8,6 +8,7 @@ namespace quillmar {
 std::uint32_t hashIgnoreCase(std::string_view text) {
     // Eight bytes at a time, each with its 0x20 bit set: letters of either
     // case hash alike, and the few other bytes that also meet only collide.
+    // docs/performance.md#name-hash
     constexpr std::uint64_t kFold = 0x2020202020202020ull;
     constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
     std::uint64_t hash = text.size() * kPrime;

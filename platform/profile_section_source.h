@@ -23,7 +23,8 @@ namespace quillmar {
 // which returns how many it took; the rest comes again at the front of the
 // next chunk, so a feed that takes whole lines sees every line whole (a
 // line longer than the block grows it). `expectedEnd` is where the file
-// is thought to end: a small file costs a small block.
+// is thought to end: a small file costs a small block. The block, 4 KiB to
+// 1 MiB, is a plain buffer size, not a tuned one.
 template <class Feed>
 void readInChunks(const ReadOnlyFile& file, std::uint64_t offset, std::uint64_t end, Feed&& feed,
                   std::uint64_t expectedEnd = std::uint64_t(-1)) {

@@ -8,8 +8,14 @@
 namespace quillmar {
 namespace {
 
-// A few recently used files; one with pending writes is never dropped.
+// A few recently used files (a command or the dialog uses one or two); one
+// with pending writes is never dropped. A bound, not a tuned size:
+// docs/performance.md lists it among the sizes that are no trick.
 constexpr std::size_t kCachedFiles = 8;
+
+// GetPrivateProfileIntA reads the integer from this many characters of the
+// value, as the platform's does: longer digit strings are cut there.
+constexpr std::size_t kIntegerCharactersRead = 29;
 
 int copyText(std::string_view text, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
@@ -243,7 +249,7 @@ int ProfileStore::GetPrivateProfileIntA(const char* section, const char* key, in
     if (!value) return defaultValue;
     const std::string_view text = unquotedProfileValue(*value);
     if (text.empty()) return defaultValue;
-    return leadingInteger(text.substr(0, 29));
+    return leadingInteger(text.substr(0, kIntegerCharactersRead));
 }
 
 bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* key,

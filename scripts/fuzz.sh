@@ -1,15 +1,24 @@
 #!/bin/sh
 # Builds the libFuzzer targets and runs each for SECONDS (default 15) on a copy
-# of its seed corpus. A crash fails the run and leaves its input in build/fuzz/.
+# of its seed corpus. A target fails when its fuzzer exits with an error or
+# leaves an input behind (crash-, leak-, timeout- or oom-): every target
+# runs, then the run fails naming the failed ones. Each run's inputs go to
+# build/fuzz/artifacts/<target>/, emptied first, so only this run's count;
+# a fuzzer's whole output is in build/fuzz/artifacts/<target>.log.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
+failed=
 for target in profile card_table reformat option_string profile_store profile_lines; do
     corpus=build/fuzz/corpus/$target
+    artifacts=build/fuzz/artifacts/$target
+    log=build/fuzz/artifacts/$target.log
     mkdir -p "$corpus"
     cp fuzz/corpus/$target/* "$corpus/"
+    rm -rf "$artifacts"
+    mkdir -p "$artifacts"
     # A store sequence runs a call or more for every few bytes: short inputs
     # keep each run quick.
     case $target in
@@ -17,8 +26,17 @@ for target in profile card_table reformat option_string profile_store profile_li
         *) max_len=65536 ;;
     esac
     echo "fuzz_$target: ${seconds}s"
-    (cd build/fuzz && ./bin/fuzz_$target -max_total_time="$seconds" -max_len="$max_len" \
-        -print_final_stats=1 "corpus/$target" 2>&1 | grep -E "stat::number_of_executed_units|ERROR|SUMMARY" || true)
-    [ -z "$(ls build/fuzz/crash-* build/fuzz/leak-* build/fuzz/timeout-* 2>/dev/null)" ] || {
-        echo "fuzz_$target found a failing input"; exit 1; }
+    status=0
+    build/fuzz/bin/fuzz_$target -max_total_time="$seconds" -max_len="$max_len" \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || status=$?
+    grep -E "stat::number_of_executed_units|ERROR|SUMMARY" "$log" || true
+    found=$(ls "$artifacts" | grep -E '^(crash|leak|timeout|oom)-' || true)
+    if [ "$status" -ne 0 ] || [ -n "$found" ]; then
+        echo "fuzz_$target failed: exit status $status${found:+, inputs in $artifacts/:}" $found
+        failed="$failed fuzz_$target"
+    fi
 done
+if [ -n "$failed" ]; then
+    echo "fuzz: failed:$failed (whole output in build/fuzz/artifacts/<target>.log)" >&2
+    exit 1
+fi

@@ -27,7 +27,8 @@ void CardListModel::endChange() {
 }
 
 void attachCardList(QListView& view, CardListModel& model) {
-    // Each entry is one line in one font: the view then sizes one row, not all.
+    // Each entry is one line in one font: the view then sizes one row, not
+    // all. docs/performance.md#uniform-rows
     view.setUniformItemSizes(true);
     view.setModel(&model);
 }

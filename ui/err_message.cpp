@@ -26,9 +26,4 @@ void CErrMessage::OnInitDialog() {
     findChild<QWidget*>(QString::number(res::kOk))->setFocus();
 }
 
-void ErrMessageSink::showDriverError(const std::string& text) {
-    CErrMessage dialog(text, m_parent);
-    dialog.DoModal();
-}
-
 }  // namespace quillmar::ui

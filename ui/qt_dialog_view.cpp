@@ -238,7 +238,8 @@ void QtDialogView::showWarning(std::string_view title, std::string_view text) {
 }
 
 void QtDialogView::showDriverError(std::string_view text) {
-    ErrMessageSink(this).showDriverError(std::string(text));
+    CErrMessage dialog(std::string(text), this);
+    dialog.DoModal();
 }
 
 void QtDialogView::showAboutBox() {

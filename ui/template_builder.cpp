@@ -68,8 +68,8 @@ QWidget* makeControl(const res::ControlSpec& row, const QSize& pixelSize, QWidge
     switch (row.kind) {
         case res::Kind::List: {
             auto* list = new SingleSelectionListView(&parent);
-            // Every entry is one line of the same font: letting the view assume
-            // so keeps a list of 100,000 entries as quick as one of ten.
+            // Every entry is one line of the same font: the view may measure
+            // one row instead of every row. docs/performance.md#uniform-rows
             list->setUniformItemSizes(true);
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setSelectionMode((row.style & res::kNoSelection)

@@ -1,52 +1,36 @@
-// Index load and selection against their yardsticks, all in one run:
+// Index load and selection against their yardstick, all in one run:
 //   BM_ReadLines/N            read() in 1 MiB chunks into one reused buffer,
 //                             memchr for '\n': the floor for touching the file;
 //   BM_LoadCardIndex/N        a cold load (new store, parse included);
-//   BM_QSettingsIndex/N       QSettings(IniFormat) constructed and MODULE_INDEX
-//                             1..N read, the platform stand-in Qt offers;
 //   BM_LoadMergedCard/N       one selection (57 reads) of a same-as card;
 //   BM_FirstSelection/N       one selection through a fresh reader of the
 //                             loaded parse (no section read yet);
 //   BM_SelectSpreadCards/N    selections of cards spread over the list;
 //   BM_CardsInFileOrder/N     the loaded list put in file order;
-//   BM_QSettingsSelection/N   the same 57 reads through QSettings;
 //   BM_CheckCardDatabase/N    the database check, cold.
-// bench/scripts/profile_targets.sh prints the ratios the targets name.
+// The same loads through QSettings are in qsettings_bench.cpp, built when
+// QUILLMAR_BENCH_QSETTINGS is on. bench/scripts/profile_targets.sh prints
+// the ratios the targets name.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-#include <QSettings>
-#include <QString>
 
 #include <cstring>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "bench_support/card_database_generator.h"
 #include "cards/card_database_check.h"
 #include "cards/card_database_reader.h"
-#include "cards/card_fields.h"
 #include "platform/profile_store.h"
 
 namespace {
 
-const std::string& database(int cards) {
-    static std::map<int, std::string> paths;
-    auto& path = paths[cards];
-    if (path.empty()) {
-        path = (std::filesystem::temp_directory_path() /
-                ("quillmar-bench-" + std::to_string(cards) + ".ini"))
-                   .string();
-        quillmar::bench::writeCardDatabase(path, cards);
-    }
-    return path;
-}
+using quillmar::bench::benchmarkDatabase;
 
 void BM_ReadLines(benchmark::State& state) {
-    const std::string& path = database(static_cast<int>(state.range(0)));
+    const std::string& path = benchmarkDatabase(static_cast<int>(state.range(0)));
     std::vector<char> buffer(std::size_t{1} << 20);
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -65,7 +49,7 @@ void BM_ReadLines(benchmark::State& state) {
 }
 
 void BM_LoadCardIndex(benchmark::State& state) {
-    const std::string& path = database(static_cast<int>(state.range(0)));
+    const std::string& path = benchmarkDatabase(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         quillmar::CardListOwner owner;  // its own store: a cold load
         quillmar::LoadCardIndex(owner, path);
@@ -73,23 +57,9 @@ void BM_LoadCardIndex(benchmark::State& state) {
     }
 }
 
-void BM_QSettingsIndex(benchmark::State& state) {
-    const QString path = QString::fromStdString(database(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        QSettings settings(path, QSettings::IniFormat);
-        std::size_t count = 0;
-        for (int i = 1;; ++i) {
-            const QString name = settings.value("MODULE_INDEX/" + QString::number(i)).toString();
-            if (name.isEmpty()) break;
-            ++count;
-        }
-        benchmark::DoNotOptimize(count);
-    }
-}
-
 void BM_LoadMergedCard(benchmark::State& state) {
     const int cards = static_cast<int>(state.range(0));
-    const std::string& path = database(cards);
+    const std::string& path = benchmarkDatabase(cards);
     const std::string name = quillmar::bench::cardWithSameAs(cards);
     quillmar::CardListOwner owner;
     quillmar::LoadCardIndex(owner, path);  // loaded at start-up, as in the program
@@ -104,7 +74,7 @@ void BM_LoadMergedCard(benchmark::State& state) {
 // has read no section from the file yet, as after start-up.
 void BM_FirstSelection(benchmark::State& state) {
     const int cards = static_cast<int>(state.range(0));
-    const std::string& path = database(cards);
+    const std::string& path = benchmarkDatabase(cards);
     const std::string name = quillmar::bench::cardWithSameAs(cards);
     quillmar::CardListOwner owner;
     quillmar::LoadCardIndex(owner, path);
@@ -120,7 +90,7 @@ void BM_FirstSelection(benchmark::State& state) {
 // from the last: reads that jump about the file, as a person browsing does.
 void BM_SelectSpreadCards(benchmark::State& state) {
     const int cards = static_cast<int>(state.range(0));
-    const std::string& path = database(cards);
+    const std::string& path = benchmarkDatabase(cards);
     quillmar::CardListOwner owner;
     quillmar::LoadCardIndex(owner, path);
     CCardRecord record;
@@ -136,7 +106,7 @@ void BM_SelectSpreadCards(benchmark::State& state) {
 // The loaded list put in the order of its sections in the file, as a walk
 // over every card does first: one batch of look-ups at random places.
 void BM_CardsInFileOrder(benchmark::State& state) {
-    const std::string& path = database(static_cast<int>(state.range(0)));
+    const std::string& path = benchmarkDatabase(static_cast<int>(state.range(0)));
     quillmar::CardListOwner owner;
     quillmar::LoadCardIndex(owner, path);
     for (auto _ : state) {
@@ -146,31 +116,8 @@ void BM_CardsInFileOrder(benchmark::State& state) {
     }
 }
 
-// The reads one selection makes: the card's 19 keys, its same-as card's 19,
-// the card's 19 again.
-void BM_QSettingsSelection(benchmark::State& state) {
-    const int cards = static_cast<int>(state.range(0));
-    const QString path = QString::fromStdString(database(cards));
-    const QString name = QString::fromStdString(quillmar::bench::cardWithSameAs(cards));
-    QSettings settings(path, QSettings::IniFormat);
-    settings.value("MODULE_INDEX/1");  // parsed at start-up, as in the program
-    std::vector<QString> keys;
-    for (const quillmar::CardField& field : quillmar::kCardFields) {
-        keys.push_back(QString::fromLatin1(field.profileKey.data(),
-                                           static_cast<qsizetype>(field.profileKey.size())));
-    }
-    for (auto _ : state) {
-        const QString sameAs = settings.value(name + "/same_as").toString();
-        for (const QString& section : {name, sameAs, name}) {
-            for (const QString& key : keys) {
-                benchmark::DoNotOptimize(settings.value(section + "/" + key).toString().size());
-            }
-        }
-    }
-}
-
 void BM_CheckCardDatabase(benchmark::State& state) {
-    const std::string& path = database(static_cast<int>(state.range(0)));
+    const std::string& path = benchmarkDatabase(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         quillmar::ProfileStore profile;
         benchmark::DoNotOptimize(quillmar::checkCardDatabase(profile, path).size());
@@ -179,13 +126,11 @@ void BM_CheckCardDatabase(benchmark::State& state) {
 
 BENCHMARK(BM_ReadLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCardIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSettingsIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckCardDatabase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMergedCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstSelection)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectSpreadCards)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CardsInFileOrder)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSettingsSelection)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -40,13 +40,15 @@ done
 rss=$(/usr/bin/time -f %M "$bin/quillmar-cli" list --db "$ini" 2>&1 >/dev/null | tail -1)
 size=$(stat -c %s "$ini")
 
+# The QSettings comparison is built only with QUILLMAR_BENCH_QSETTINGS (Qt Core).
+qsettings_missing="QSettings not compared (cards_bench built without QUILLMAR_BENCH_QSETTINGS)"
 echo "$cards cards, $size bytes; benchmarks at least 1 s each; commands median of $runs runs"
 echo "$(figure "BM_ReadLines/$cards") $(figure "BM_LoadCardIndex/$cards") $(figure "BM_QSettingsIndex/$cards")" |
-    awk '{ printf "index load %.1f ms: %.1fx the yardstick (%.1f ms), %.1fx faster than QSettings (%.1f ms)\n",
-           $2, $2 / $1, $1, $3 / $2, $3 }'
+    awk -v qsettingsMissing="$qsettings_missing" '{ printf "index load %.1f ms: %.1fx the yardstick (%.1f ms), ", $2, $2 / $1, $1
+           if (NF < 3) print qsettingsMissing; else printf "%.1fx faster than QSettings (%.1f ms)\n", $3 / $2, $3 }'
 echo "$(figure BM_LoadMergedCard/1000) $(figure "BM_LoadMergedCard/$cards") $(figure "BM_QSettingsSelection/$cards")" |
-    awk '{ printf "selection %.2f us; 1,000 cards %.2f us (%.2fx); %.1fx faster than QSettings (%.2f us)\n",
-           $2, $1, $2 / $1, $3 / $2, $3 }'
+    awk -v qsettingsMissing="$qsettings_missing" '{ printf "selection %.2f us; 1,000 cards %.2f us (%.2fx); ", $2, $1, $2 / $1
+           if (NF < 3) print qsettingsMissing; else printf "%.1fx faster than QSettings (%.2f us)\n", $3 / $2, $3 }'
 echo "$(median "$dir/wc") $(median "$dir/list") $(median "$dir/to_csv") $(median "$dir/to_ini") $rss $size" |
     awk '{ printf "list %.3f s: %.1fx wc -l (%.3f s); peak RSS %.1f MB, %.2fx the file\n",
            $2, $2 / $1, $1, $5 / 1024, $5 * 1024 / $6

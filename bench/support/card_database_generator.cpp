@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -57,6 +59,18 @@ void writeCardDatabase(const std::string& path, int cards) {
     const std::string text = cardDatabaseText(cards);
     std::ofstream(path, std::ios::binary)
         .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+const std::string& benchmarkDatabase(int cards) {
+    static std::map<int, std::string> paths;
+    std::string& path = paths[cards];
+    if (path.empty()) {
+        path = (std::filesystem::temp_directory_path() /
+                ("quillmar-bench-" + std::to_string(cards) + ".ini"))
+                   .string();
+        writeCardDatabase(path, cards);
+    }
+    return path;
 }
 
 std::string cardWithSameAs(int cards) {

@@ -1,5 +1,6 @@
 #include "cards/card_database_writer.h"
 #include "card_fixtures.h"
+#include "cards/card_database_limits.h"
 #include "fixed_clock.h"
 #include "temp_dir.h"
 

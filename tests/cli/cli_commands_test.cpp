@@ -401,6 +401,10 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             {{"show", "40-1", "--json", "--format", "csv"},
              "show: --json and --format csv contradict each other; try 'quillmar-cli show --help'"},
             {{"locate", "x"}, "locate: unexpected argument 'x'; try 'quillmar-cli locate --help'"},
+            {{"locate", "x", "y"},
+             "locate: unexpected argument 'x'; try 'quillmar-cli locate --help'"},
+            {{"list", "--bogus=1"},
+             "list: unknown option '--bogus'; try 'quillmar-cli list --help'"},
             {{"show"}, "show: missing CARD; try 'quillmar-cli show --help'"},
             {{"convert", "a.ini"}, "convert: missing OUT; try 'quillmar-cli convert --help'"},
             {{"convert", "a.txt", "b.csv"},
@@ -482,7 +486,7 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
 
 // --- locate -----------------------------------------------------------------
 
-TEST(CliLocate, PrintsTheWindowsFormThenTheNativePath) {
+TEST(CliLocate, PrintsTheWindowsFormThenTheNativePathWhereItDiffers) {
     const struct {
         const char* name;
         std::optional<std::string> root;
@@ -507,9 +511,9 @@ TEST(CliLocate, PrintsTheWindowsFormThenTheNativePath) {
         options.environment.push_back({"IVI_STANDARD_ROOT_DIR", c.root});
         const RunResult result = runCli({"locate"}, options);
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
-        // Windows opens the Windows form as it is.
-        const std::string native = systemUsesWindowsPaths() ? c.windows : c.native;
-        EXPECT_EQ(result.out, std::string(c.windows) + "\n" + native + "\n");
+        // Windows opens the Windows form as it is: one path, printed once.
+        const std::string native = systemUsesWindowsPaths() ? "" : std::string(c.native) + "\n";
+        EXPECT_EQ(result.out, std::string(c.windows) + "\n" + native);
         EXPECT_EQ(result.err, "");
     }
 }

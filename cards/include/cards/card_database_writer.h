@@ -34,8 +34,8 @@ std::string intermediatePath(const std::string& target);
 //  - ReformatProfileFile(intermediate, target) writes the target.
 // A failure to write either file is returned with the file and the reason; the
 // target is then as it was before. With `limits`, a save that succeeds also
-// gives the cardDatabaseLimits of the intermediate file (the target is
-// reformatted while the cards are read back). The identification section is
+// gives the cardDatabaseLimits (card_database_limits.h) of the intermediate
+// file (the target is reformatted while the cards are read back). The identification section is
 // dated by `clock`.
 FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
                             std::vector<CardWarning>* limits = nullptr,
@@ -57,24 +57,5 @@ FileResult ReformatProfileFile(ProfileStore& profile, const std::string& source,
 
 // Today's local date by `clock` as "%Y-%m-%d"; empty when it cannot be told.
 std::string FormatLocalDate(const Clock& clock = systemClock());
-
-// Per card with a record, what the database `file` that SaveCardDatabase wrote
-// from `list` loses when the database reader reads it, found by reading every
-// card back merged through `profile`, as the details view reads it (the
-// intermediate file reads as the target does, and a store that has just
-// written it still holds it):
-//  - names that the index cannot hold (empty, blanks at either end, quoted,
-//    longer than 99 characters) or that share a section with an earlier card
-//    (letter case ignored);
-//  - each value of the card's own that reads back otherwise, named with what
-//    it reads back as (the value, the same-as card's value, or unset): values
-//    not written (a one-character same-as, negative and NaN ratings, integers
-//    below 0 and, except changeover, 0), integers the reader ignores (0),
-//    texts trimmed, unquoted or cut to 99 characters, and ratings whose
-//    written text reads back as another kind of value (0 for a value that was
-//    not, 0 for infinity, a number cut to 99 characters) or shows otherwise
-//    in the details view. Rounding the details view does not show is no loss.
-std::vector<CardWarning> cardDatabaseLimits(ProfileStore& profile, const std::string& file,
-                                            const CardList& list);
 
 }  // namespace quillmar

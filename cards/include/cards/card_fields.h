@@ -69,6 +69,11 @@ std::string formatValue(const ValueFormat& format, double value);
 // The same appended to `text`.
 void appendValue(std::string& text, const ValueFormat& format, double value);
 
+// Appends the text a database holds for `field` of `record` to `text`, in
+// database units; false, with nothing appended, when the writer leaves the
+// field out (below `writtenFrom`, or a number not present).
+bool appendDatabaseValue(std::string& text, const CardField& field, const CCardRecord& record);
+
 // Database value -> record value (Hz -> MHz, s -> ms), and back.
 double toRecordUnits(const CardField& field, double stored);
 double toProfileUnits(const CardField& field, double held);

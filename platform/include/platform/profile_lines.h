@@ -29,7 +29,8 @@ struct ProfileEntry {
     std::string_view value;
 };
 
-// The first CR or LF in [p, end), or end; eight bytes at a time.
+// The first CR or LF in [p, end), or end; eight bytes at a time:
+// docs/performance.md#line-scan
 inline const char* findLineBreak(const char* p, const char* end) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;

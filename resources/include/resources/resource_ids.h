@@ -59,6 +59,8 @@ inline constexpr int kErrMessageEdit = 1008;
 // System-menu command that opens the About box (its low four bits are free
 // for the system's own use).
 inline constexpr int kAboutBoxCommand = 0x0010;
+// The bits of a system-menu command that name it: the system uses the low four.
+inline constexpr int kSystemCommandMask = 0xFFF0;
 
 // Menu commands.
 inline constexpr int kExitCommand = 32775;

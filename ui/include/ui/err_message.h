@@ -5,8 +5,6 @@
 
 #include <QtWidgets/QDialog>
 
-#include "driver/switch_driver.h"
-
 namespace quillmar::ui {
 
 class CErrMessage : public QDialog {
@@ -24,16 +22,6 @@ private:
     void OnInitDialog();
 
     std::string m_strMessage;
-};
-
-// Shows driver failures in CErrMessage, one dialog per failure.
-class ErrMessageSink : public DriverErrorSink {
-public:
-    explicit ErrMessageSink(QWidget* parent) : m_parent(parent) {}
-    void showDriverError(const std::string& text) override;
-
-private:
-    QWidget* m_parent;
 };
 
 }  // namespace quillmar::ui

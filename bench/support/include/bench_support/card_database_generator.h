@@ -16,6 +16,10 @@ std::string cardDatabaseText(int cards);
 // Writes cardDatabaseText(cards) to `path`.
 void writeCardDatabase(const std::string& path, int cards);
 
+// The path of a database of `cards` cards in the temporary folder, written
+// on the first call for that size and shared by every benchmark of the run.
+const std::string& benchmarkDatabase(int cards);
+
 // A name (of a card with a same-as) to select in selection benchmarks.
 std::string cardWithSameAs(int cards);
 
