@@ -67,6 +67,8 @@ compare_with_linux() {
         cmp -s "$tmp/$name.linux.out" "$tmp/$name.win.out" ||
             fail "$build: $name: stdout differs: $(diff "$tmp/$name.linux.out" "$tmp/$name.win.out" | head)"
     }
+    # Both tools date the database they write by the same day.
+    export SOURCE_DATE_EPOCH=1767225600
     compare list list --db "$sample"
     compare show show 40-110-021 --db "$sample"
     compare channels channels 52-611-002-LF --db "$sample"
@@ -91,6 +93,7 @@ compare_with_linux() {
     "$loader" reg delete 'HKLM\SOFTWARE\IVI' /v IviStandardRootDir /f >/dev/null
     [ "$registry" = "$(IVI_STANDARD_ROOT_DIR="$root/sample" "$linux_cli" list 2>&1 | tail -n 1)" ] ||
         fail "$build: list through the registry printed: $registry"
+    unset SOURCE_DATE_EPOCH
     rm -rf "$tmp"
     echo "test-windows: $build: the Windows tool answers and writes as the Linux one does"
 }

@@ -70,7 +70,9 @@ HWND makeTooltip(HWND dialog, HINSTANCE instance) {
     HWND tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                    dialog, nullptr, instance, nullptr);
-    if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
+    // Wide enough for a path on one line; longer lines wrap.
+    constexpr LPARAM kWidestTip = 600;  // pixels
+    if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, kWidestTip);
     return tooltip;
 }
 
@@ -200,28 +202,24 @@ INT_PTR Win32DialogView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             const int code = HIWORD(wParam);
-            if (lParam == 0) {
-                // A menu command, or Enter and Esc from the dialog manager. Enter
-                // without a default button sends IDOK, which no entry binds:
-                // the dialog stays open. Esc ends it, as every dialog's does.
-                if (id == IDCANCEL) {
-                    EndDialog(m_window, IDCANCEL);
-                    return TRUE;
-                }
-                return m_dlg.dispatch(Event::Command, id) ? TRUE : FALSE;
-            }
-            if (id == res::kCardList && code == LBN_SELCHANGE) {
-                return m_dlg.dispatch(Event::SelChange, id) ? TRUE : FALSE;
-            }
+            // Esc (from the dialog manager) and the close box end the
+            // dialog, as every dialog's do.
             if (id == IDCANCEL) {
                 EndDialog(m_window, IDCANCEL);
                 return TRUE;
+            }
+            // A menu command, or Enter from the dialog manager: Enter without
+            // a default button sends IDOK, which no entry binds, so the
+            // dialog stays open.
+            if (lParam == 0) return m_dlg.dispatch(Event::Command, id) ? TRUE : FALSE;
+            if (id == res::kCardList && code == LBN_SELCHANGE) {
+                return m_dlg.dispatch(Event::SelChange, id) ? TRUE : FALSE;
             }
             if (code == BN_CLICKED) return m_dlg.dispatch(Event::Clicked, id) ? TRUE : FALSE;
             return FALSE;
         }
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == static_cast<WPARAM>(res::kAboutBoxCommand)) {
+            if ((wParam & res::kSystemCommandMask) == static_cast<WPARAM>(res::kAboutBoxCommand)) {
                 m_dlg.dispatch(Event::SysCommand, static_cast<int>(wParam));
                 return TRUE;
             }
@@ -332,7 +330,9 @@ void Win32DialogView::addSystemMenuItem(int command, std::string_view text) {
 std::optional<std::string> Win32DialogView::askFileName(const app::FileQuestion& question) {
     const std::wstring filter = commonDialogFilter(question.filter);
     const std::wstring extension = widen(question.defaultExtension);
-    std::wstring file(32768, L'\0');
+    // The longest path Windows takes, for the name the dialog gives back.
+    constexpr std::size_t kLongestPath = 32768;
+    std::wstring file(kLongestPath, L'\0');
     const std::wstring suggested = widen(question.suggestedName);
     suggested.copy(file.data(), std::min(suggested.size(), file.size() - 1));
 
