@@ -81,7 +81,7 @@ int imageBitsOfFile(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) return 0;
     // The PE header follows the DOS stub, within the first few hundred bytes
     // of any library a linker writes; further than this is taken as no image.
-    constexpr std::size_t kLongestHead = 64 * 1024;
+    constexpr std::size_t kLongestHead = std::size_t{64} * 1024;
     std::vector<std::uint8_t> head(kLongestHead);
     DWORD read = 0;
     const BOOL ok = ::ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr);

@@ -2,9 +2,11 @@
 # The Windows builds, cross-built with mingw-w64: win64 and win32 each built,
 # inspected, and its suites run under Wine in a prefix of its own laid out as
 # 64-bit Windows (64-bit programs through wine64, 32-bit ones through Debian's
-# wine32, as WoW64 runs them); each Windows tool's answers and files compared
-# with the Linux tool's (build/ci, when built); both NSIS installers made,
-# installed side by side silently, their programs run, and uninstalled.
+# wine32, as WoW64 runs them; on a machine that runs no 32-bit programs the
+# 32-bit build is built and inspected only, and that is said); each Windows
+# tool's answers and files compared with the Linux tool's (build/ci, when
+# built); both NSIS installers made, installed side by side silently, their
+# programs run, and uninstalled.
 # Needs a display for the dialog's suites: run it under xvfb-run.
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,10 +22,15 @@ fail() {
 }
 [ -x "$wine64" ] && [ -x "$wine32" ] ||
     fail "no Wine loaders $wine64 and $wine32 (scripts/install-deps.sh installs wine64 and wine32:i386)"
-# The 32-bit build is the one users of the maker's 32-bit driver run: a host
-# that cannot run 32-bit code cannot test it, and says so rather than skip it.
-"$wine32" --version >/dev/null 2>&1 ||
-    fail "this machine cannot run 32-bit programs (the kernel's IA-32 emulation is off), so the 32-bit Windows build cannot be tested"
+# The 32-bit build is the one users of the maker's 32-bit driver run. A host
+# whose kernel refuses 32-bit programs (IA-32 emulation off, or a guest
+# without it) can only build and inspect it: that is said loudly, here and
+# at the end, and its suites and installed programs are left unrun.
+runs_32bit=yes
+if ! "$wine32" --version >/dev/null 2>&1; then
+    runs_32bit=no
+    echo "test-windows: THIS MACHINE CANNOT RUN 32-BIT PROGRAMS ($("$wine32" --version 2>&1 | tail -n 1)): the 32-bit build is built and inspected, its suites are NOT run" >&2
+fi
 
 seconds() { date +%s; }
 times=""
@@ -105,6 +112,7 @@ for bits in 64 32; do
     cmake --build --preset "win$bits" -j2
     ./scripts/check-windows-build.sh "$build" "$bits"
     stage "win$bits built"
+    [ "$bits" = 32 ] && [ "$runs_32bit" = no ] && continue
     use_prefix "$root/$build/wineprefix"
     ctest --preset "win$bits" -j2
     stage "win$bits tested"
@@ -139,8 +147,10 @@ folder_of() {
         32) echo "Program Files (x86)" ;;
     esac
 }
-for bits in 64 32; do install "$bits"; done
-for bits in 64 32; do
+installed_widths="64"
+[ "$runs_32bit" = yes ] && installed_widths="64 32"
+for bits in $installed_widths; do install "$bits"; done
+for bits in $installed_widths; do
     folder=$(folder_of "$bits")
     installed="C:\\$folder\\quillmar\\bin"
     [ -f "$drive_c/$folder/quillmar/bin/quillmar.exe" ] ||
@@ -164,8 +174,9 @@ for bits in 64 32; do
         fail "no Start-menu entry in the folder quillmar $version ($bits-bit)"
 done
 # An entry whose uninstaller is gone does not stop the next silent install.
-rm "$drive_c/Program Files (x86)/quillmar/Uninstall.exe"
-install 32
+last=${installed_widths##* }
+rm "$drive_c/$(folder_of "$last")/quillmar/Uninstall.exe"
+install "$last"
 # uninstall BITS: the uninstaller runs from a copy of itself and returns at
 # once: wait for its files and its entry to go, up to a minute.
 uninstall() {
@@ -181,8 +192,12 @@ uninstall() {
     ! win reg query "$(key_of "$1")" >/dev/null 2>&1 || fail "the $1-bit uninstaller left its entry"
 }
 uninstall 64
-[ -f "$drive_c/Program Files (x86)/quillmar/bin/quillmar.exe" ] ||
-    fail "uninstalling the 64-bit quillmar removed the 32-bit one"
-uninstall 32
+if [ "$runs_32bit" = yes ]; then
+    [ -f "$drive_c/Program Files (x86)/quillmar/bin/quillmar.exe" ] ||
+        fail "uninstalling the 64-bit quillmar removed the 32-bit one"
+    uninstall 32
+fi
 stage "installers made, installed and uninstalled"
 echo "test-windows:$times"
+[ "$runs_32bit" = yes ] ||
+    echo "test-windows: THIS MACHINE CANNOT RUN 32-BIT PROGRAMS: the 32-bit suites and the 32-bit installer were NOT run" >&2

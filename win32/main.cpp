@@ -39,9 +39,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             command, "quillmar-cli shows the same database in a console.\n"))
         return tell(*answer);
     // Like the original, the program does not start without its driver, and
-    // names the library it could not bind.
+    // names the library it could not bind: in a box, since that is what the
+    // program shows instead of its window, and on the console when it has one.
     quillmar::DriverBinding binding = quillmar::bindTamrixDriver();
-    if (!binding.driver) return tell(quillmar::app::missingDriverAnswer(binding.error));
+    if (!binding.driver) {
+        const quillmar::app::ProgramAnswer answer =
+            quillmar::app::missingDriverAnswer(binding.error);
+        if (GetStdHandle(STD_ERROR_HANDLE) != nullptr) {
+            std::fputs(answer.text.c_str(), stderr);
+            std::fflush(stderr);
+        }
+        MessageBoxW(nullptr, quillmar::win32::widen(binding.error).c_str(), L"quillmar",
+                    MB_OK | MB_ICONERROR);
+        return answer.exitStatus;
+    }
     quillmar::win32::Win32DialogView dialog(*binding.driver, instance);
     dialog.setStartupDatabase(command.database);
     dialog.setDriverFile(binding.file);
