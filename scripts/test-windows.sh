@@ -47,7 +47,8 @@ use_prefix() {  # use_prefix DIR: that prefix, made when missing, its server run
     "$wineserver" -w 2>/dev/null || true
     export WINEPREFIX="$1"
     [ -f "$WINEPREFIX/system.reg" ] || { "$wine64" wineboot -i >/dev/null 2>&1; "$wineserver" -w; }
-    [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] ||
+    # A prefix made where 32-bit programs could not run has an empty 32-bit half.
+    [ "$runs_32bit" = no ] || [ -n "$(ls "$WINEPREFIX/drive_c/windows/syswow64")" ] ||
         fail "$WINEPREFIX has no 32-bit half (syswow64): remove it and run again"
     "$wineserver" -p
     # The prefix's services start with the first program and outlive it:
