@@ -34,22 +34,23 @@ namespace {
 using win32::narrow;
 using win32::widen;
 
+// Adds the text of `child` to the list at `state` when it is a static
+// control with a text.
+BOOL CALLBACK addStaticText(HWND child, LPARAM state) {
+    wchar_t className[64] = {};
+    GetClassNameW(child, className, 64);
+    const std::string text = windowText(child);
+    if (_wcsicmp(className, L"Static") == 0 && !text.empty()) {
+        reinterpret_cast<std::vector<std::string>*>(state)->push_back(text);
+    }
+    return TRUE;
+}
+
 // The texts of the static controls of `window` that have one: a message
 // box's message.
 std::vector<std::string> staticTexts(HWND window) {
     std::vector<std::string> texts;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM state) -> BOOL {
-            wchar_t className[64] = {};
-            GetClassNameW(child, className, 64);
-            const std::string text = windowText(child);
-            if (_wcsicmp(className, L"Static") == 0 && !text.empty()) {
-                reinterpret_cast<std::vector<std::string>*>(state)->push_back(text);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
+    EnumChildWindows(window, addStaticText, reinterpret_cast<LPARAM>(&texts));
     return texts;
 }
 

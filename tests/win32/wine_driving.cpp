@@ -84,30 +84,37 @@ std::vector<std::string> listLines(HWND list) {
     return lines;
 }
 
+namespace {
+
+// What findWindow looks for, and what it found.
+struct WindowSearch {
+    DWORD process;
+    const wchar_t* className;
+    const wchar_t* caption;
+    HWND found;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM state) {
+    auto& search = *reinterpret_cast<WindowSearch*>(state);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    if (owner == search.process && std::wstring(name) == search.className &&
+        (!search.caption || std::wstring(text) == search.caption) && IsWindowVisible(window)) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 HWND findWindow(DWORD process, const wchar_t* className, const wchar_t* caption) {
-    struct Search {
-        DWORD process;
-        const wchar_t* className;
-        const wchar_t* caption;
-        HWND found;
-    } search{process, className, caption, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM state) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(state);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            wchar_t text[256] = {};
-            GetWindowTextW(window, text, 256);
-            if (owner == s.process && std::wstring(name) == s.className &&
-                (!s.caption || std::wstring(text) == s.caption) && IsWindowVisible(window)) {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{process, className, caption, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
