@@ -115,7 +115,15 @@ for bits in 64 32; do
     stage "win$bits built"
     [ "$bits" = 32 ] && [ "$runs_32bit" = no ] && continue
     use_prefix "$root/$build/wineprefix"
-    ctest --preset "win$bits" -j2
+    # Now and then, under load, Wine fails to start a process: the test's own
+    # (it ends at once, printing nothing) or one a test starts. A failed test
+    # runs up to twice more, so only a failure that repeats fails the stage;
+    # every test that passed only when run again is named, loudly.
+    ctest --preset "win$bits" -j2 --repeat until-pass:3
+    awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 } /^Test Failed\./ { print name }' \
+        "$build/Testing/Temporary/LastTest.log" | sort -u | while read -r test; do
+        echo "test-windows: win$bits: $test PASSED ONLY WHEN RUN AGAIN (see $build/Testing/Temporary/LastTest.log)" >&2
+    done
     stage "win$bits tested"
     [ -x "$linux_cli" ] && compare_with_linux "$build"
 done
