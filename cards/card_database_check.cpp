@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "cards/card_database_reader.h"
+#include "cards/card_database_writer.h"
 #include "cards/card_fields.h"
 #include "platform/ascii.h"
 #include "platform/numbers.h"
@@ -18,7 +19,6 @@ namespace quillmar {
 namespace {
 
 using Severity = CheckFinding::Severity;
-constexpr std::string_view kIdentificationSection = "IDENTIFICATION";
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -118,8 +118,10 @@ private:
                     "the section appears again further down; only the first one is read");
                 continue;
             }
-            const std::string key = lowerAscii(name);
-            if (key == "module_index" || key == lowerAscii(kIdentificationSection)) continue;
+            if (equalsIgnoreCase(name, kModuleIndexSection) ||
+                equalsIgnoreCase(name, kIdentificationSection)) {
+                continue;
+            }
             m_cardSections.push_back(section);
         }
     }
