@@ -1,5 +1,7 @@
 #include "library_image.h"
 
+#include <algorithm>
+
 #include "quillmar/version.h"
 
 namespace quillmar::detail {
@@ -28,13 +30,15 @@ std::size_t peHeadSize(std::span<const std::uint8_t> dosHeader) {
     constexpr std::uint32_t kFarthestPeHeader = 1U << 24;
     const std::uint32_t offset = little(dosHeader, kPeOffsetField, 4);
     if (offset > kFarthestPeHeader) return 0;
-    return std::size_t{offset} + kMagicAfterPe + 2;
+    // The PE header may start inside the DOS header (small hand-made images
+    // do); the whole DOS header is needed all the same.
+    return std::max(kDosHeaderSize, std::size_t{offset} + kMagicAfterPe + 2);
 }
 
 int peImageBits(std::span<const std::uint8_t> head) {
     const std::size_t size = peHeadSize(head);
     if (size == 0 || head.size() < size) return 0;
-    const std::size_t pe = size - kMagicAfterPe - 2;
+    const std::size_t pe = little(head, kPeOffsetField, 4);
     if (little(head, pe, 4) != 0x00004550) return 0;  // "PE\0\0"
     switch (little(head, pe + kMagicAfterPe, 2)) {
         case kPe32Magic:

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 // The head of a PE image: a DOS header pointing at `peOffset`, the signature,
 // a file header and the optional header's magic.
 Bytes peHead(std::uint32_t peOffset, std::uint16_t magic, const char* signature = "PE\0\0") {
-    Bytes head(peOffset + 4 + 20 + 2, 0);
+    Bytes head(std::max<std::size_t>(peOffset + 4 + 20 + 2, 64), 0);
     head[0] = 'M';
     head[1] = 'Z';
     for (int i = 0; i < 4; ++i) head[0x3C + i] = static_cast<std::uint8_t>(peOffset >> (8 * i));
@@ -42,6 +44,7 @@ TEST(LibraryImage, ReadsTheWidthFromTheOptionalHeader) {
         {"PE32", peHead(0x80, 0x10B), 32},
         {"PE32+", peHead(0x80, 0x20B), 64},
         {"header far into the file", peHead(0x2000, 0x20B), 64},
+        {"header inside the DOS header", peHead(0x0C, 0x10B), 32},
         {"ROM image magic", peHead(0x80, 0x107), 0},
         {"no PE signature", peHead(0x80, 0x10B, "NE\0\0"), 0},
         {"cut before the magic", truncated, 0},
@@ -52,6 +55,11 @@ TEST(LibraryImage, ReadsTheWidthFromTheOptionalHeader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(peImageBits(c.head), c.bits);
+        // The head peHeadSize asks for is enough to find the width.
+        if (c.bits != 0) {
+            const std::span<const std::uint8_t> head(c.head);
+            EXPECT_EQ(peImageBits(head.first(peHeadSize(head))), c.bits);
+        }
     }
     // A PE offset past any head a reader would fetch gives no width either.
     Bytes far = peHead(0x80, 0x10B);
