@@ -96,9 +96,8 @@ int imageBitsOfFile(const std::string& path) {
 namespace detail {
 
 LibraryLoad loadLibraryFile(const std::string& path) {
-    constexpr int kProgramBits = sizeof(void*) * 8;
-    if (const int bits = imageBitsOfFile(path); bits != 0 && bits != kProgramBits) {
-        return {nullptr, widthMismatchMessage(path, bits, kProgramBits)};
+    if (const int bits = imageBitsOfFile(path); bits != 0 && bits != win32::kProgramBits) {
+        return {nullptr, widthMismatchMessage(path, bits, win32::kProgramBits)};
     }
     // The altered search path finds what the library needs beside it.
     const HMODULE library =

@@ -75,14 +75,6 @@ std::optional<FileStamp> statRegularFile(const std::string& path) {
     return stampOf(info);
 }
 
-std::string unreadableFileReason(const std::string& path) {
-    std::string error;
-    struct stat info {};
-    const int fd = openRegularFile(path, &error, info);
-    if (fd >= 0) ::close(fd);
-    return error;
-}
-
 std::string whyUnreadable(const std::string& nativePath) {
     struct stat info {};
     if (::stat(nativePath.c_str(), &info) != 0) return std::strerror(errno);

@@ -135,22 +135,16 @@ std::optional<FileStamp> statRegularFile(const std::string& path) {
     return stampOf(info);
 }
 
-std::string unreadableFileReason(const std::string& path) {
-    std::string error;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const HANDLE file = openRegularFile(path, &error, info);
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    return error;
-}
-
 std::string whyUnreadable(const std::string& nativePath) {
     const DWORD attributes = ::GetFileAttributesW(win32::widen(nativePath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return win32::errorReason(::GetLastError());
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::strerror(EISDIR);
-    // "cannot read PATH: reason": the reason alone, as the POSIX side gives it.
-    const std::string reason = unreadableFileReason(nativePath);
-    const std::string prefix = "cannot read " + nativePath + ": ";
-    return reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason;
+    const HANDLE file = openShared(nativePath, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE) return win32::errorReason(::GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool regular = isRegularFile(file, info);
+    ::CloseHandle(file);
+    return regular ? std::string() : "not a regular file";
 }
 
 std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,

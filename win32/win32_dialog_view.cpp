@@ -376,7 +376,6 @@ void Win32DialogView::showAboutBox() {
     // CAboutDlg: template 100, its second line naming the build and its
     // width, which decides the driver libraries it can load; its tip names
     // the library bound, whose path the line has no room for.
-    constexpr int kProgramBits = sizeof(void*) * 8;
     const BoxText init{
         res::kAboutBuildText,
         widen(app::aboutBuildText(std::to_string(kProgramBits) + "-bit Windows")),

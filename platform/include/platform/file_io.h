@@ -70,13 +70,10 @@ std::uint64_t filesWrittenSoFar();
 // `error` (when given) holds the reason.
 std::optional<std::string> readWholeFile(const std::string& path, std::string* error = nullptr);
 
-// Why the file at `path` cannot be opened for reading as a regular file, in
-// the words readWholeFile uses; empty when it can.
-std::string unreadableFileReason(const std::string& path);
-
-// The same reason alone, as a message after the file's name gives it ("No
-// such file or directory", "Is a directory", "not a regular file", "Used by
-// another program"); empty when the file can be read.
+// Why the file at `nativePath` cannot be opened for reading as a regular file, as
+// a message after the file's name gives it ("No such file or directory", "Is
+// a directory", "not a regular file", "Used by another program"); empty when
+// the file can be read.
 std::string whyUnreadable(const std::string& nativePath);
 
 // Replaces `path` with bytes given in pieces: they go to a temporary file

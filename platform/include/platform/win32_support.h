@@ -19,4 +19,8 @@ std::string narrow(std::wstring_view text);
 // inserts ("%1") filled with `subject` (the file concerned, when known).
 std::string errorReason(unsigned long code, std::string_view subject = "the file");
 
+// The width of this build, 32 or 64: it decides which driver libraries the
+// program can load, and which installer it came from.
+inline constexpr int kProgramBits = sizeof(void*) * 8;
+
 }  // namespace quillmar::win32
