@@ -1,6 +1,7 @@
 #!/bin/sh
-# Starts quillmar from the dev build on the bundled sample database, unless
-# IVI_STANDARD_ROOT_DIR already names an IVI root.
+# Starts quillmar on the bundled sample database, unless IVI_STANDARD_ROOT_DIR
+# already names an IVI root: from the app build (the README's first command)
+# or the dev build, whichever was built last.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 : "${IVI_STANDARD_ROOT_DIR:=$root/sample}"
@@ -11,4 +12,10 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
     echo "quillmar: no display to open its window on (DISPLAY and WAYLAND_DISPLAY are unset); run it under a virtual one: xvfb-run -a $0" >&2
     exit 1
 fi
-exec "$root/build/dev/bin/quillmar" "$@"
+program=$root/build/app/bin/quillmar
+[ "$root/build/dev/bin/quillmar" -nt "$program" ] && program=$root/build/dev/bin/quillmar
+[ -x "$program" ] || {
+    echo "quillmar: not built yet: cmake --preset app && cmake --build --preset app -j2" >&2
+    exit 1
+}
+exec "$program" "$@"
