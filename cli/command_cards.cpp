@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "database.h"
 #include "failure.h"
+#include "local_files.h"
 #include "output.h"
 #include "platform/paths.h"
 #include "platform/profile_store.h"
@@ -144,9 +145,7 @@ void addCardCommands(CLI::App& app) {
         "Print the default database path (Windows form), then the native path where it differs.");
     locate->add_flag("--json", locateOptions->json,
                      "Print {\"schema_version\", \"windows\", \"native\"} as JSON");
-    locate->footer(commandFooter("0 (the file need not exist)",
-                                 "  quillmar-cli locate\n"
-                                 "  IVI_STANDARD_ROOT_DIR=/opt/ivi quillmar-cli locate --json\n"));
+    locate->footer(commandFooter("0 (the file need not exist)", kLocateExamples));
     locate->callback([locateOptions] { cli::locate(*locateOptions); });
 
     auto listOptions = std::make_shared<CardOptions>();

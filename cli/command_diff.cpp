@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "database.h"
 #include "failure.h"
+#include "local_files.h"
 #include "output.h"
 #include "platform/profile_store.h"
 #include "platform/text_encoding.h"
@@ -33,8 +34,7 @@ level) as the program shows them, in list order:
   ! NAME listed N times in A  compared by its first entry
 --json prints {"schema_version", "removed": [NAME], "added": [NAME],
 "changed": [{"card", "field", "old", "new"}], "duplicates": [{"card", "in", "times"}]},
-values as show --json prints them (null: unset, "inf": infinite). Either file may
-be "-" for standard input.
+values as show --json prints them (null: unset, "inf": infinite).
 )";
 
 const char* sideName(CardDifference::Side side) {
@@ -151,12 +151,14 @@ void addDiffCommand(CLI::App& app) {
     diff->add_option("A", options->a, "The older card database")->required();
     diff->add_option("B", options->b, "The newer card database")->required();
     addOutputOptions(*diff, options->output, false);
-    diff->footer(std::string(kDiffHelp) +
-                 commandFooter("0 when the two show the same, 1 when they differ",
-                               "  quillmar-cli diff old/tamrix.ini new/tamrix.ini\n"
-                               "  quillmar-cli diff old/tamrix.ini new/tamrix.ini "
-                               "--json\n",
-                               false));
+    diff->footer(
+        std::string(kDiffHelp) +
+        (kStandardInputIsADatabase ? "Either file may be \"-\" for standard input.\n" : "") +
+        commandFooter("0 when the two show the same, 1 when they differ",
+                      "  quillmar-cli diff old/tamrix.ini new/tamrix.ini\n"
+                      "  quillmar-cli diff old/tamrix.ini new/tamrix.ini "
+                      "--json\n",
+                      false));
     diff->callback([options] { runDiff(*options); });
 }
 

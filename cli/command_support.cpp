@@ -5,6 +5,7 @@
 #include "cards/card_list.h"
 #include "commands.h"
 #include "failure.h"
+#include "local_files.h"
 #include "nearest.h"
 #include "output.h"
 #include "platform/file_result.h"
@@ -40,7 +41,8 @@ std::string commandFooter(const std::string& exitStatus, const std::string& exam
     if (readsDatabase) {
         footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
                   " names the IVI root; without --db the database is\n"
-                  "  Drivers/tamrix/tamrix.ini below it. --db - reads standard input.\n";
+                  "  Drivers/tamrix/tamrix.ini below it." +
+                  (kStandardInputIsADatabase ? " --db - reads standard input." : "") + "\n";
     } else {
         footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
                   " matters only where a command looks for the\n  default database.\n";

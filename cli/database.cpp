@@ -62,6 +62,7 @@ Database databaseFromOption(const std::string& option) {
 
 void requireReadableFile(const std::string& shown, const std::string& nativePath,
                          const std::string& fix) {
+    noteFileRead(shown);
     if (const std::string reason = whyUnreadable(nativePath); !reason.empty()) {
         fail(kExitTrouble, shown, reason, fix);
     }

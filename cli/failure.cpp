@@ -9,6 +9,18 @@ void fail(int status, std::string_view file, std::string_view reason, std::strin
     throw Failure(status, std::move(message));
 }
 
+namespace {
+std::string fileRead;
+}
+
+void noteFileRead(std::string_view shown) {
+    fileRead = shown;
+}
+
+const std::string& lastFileRead() {
+    return fileRead;
+}
+
 std::string oneLine(std::string_view text) {
     std::string line(text);
     for (char& c : line) {

@@ -31,6 +31,11 @@ private:
 [[noreturn]] void fail(int status, std::string_view file, std::string_view reason,
                        std::string_view fix = {});
 
+// The file a command last set out to read, as messages name it: memory
+// running out while reading it is said of that file.
+void noteFileRead(std::string_view shown);
+const std::string& lastFileRead();
+
 // `text` on one line: line ends and other control characters but the tab
 // become blanks.
 std::string oneLine(std::string_view text);

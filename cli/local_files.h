@@ -11,4 +11,10 @@ namespace quillmar::cli {
 // with `error` saying why, when no copy can be made.
 std::string copyStandardInput(std::string& error);
 
+// Whether "-" stands for standard input as a database (not on Windows, where
+// copyStandardInput refuses), so the help offers it only where it works; and
+// the locate examples, naming the root in this platform's way.
+extern const bool kStandardInputIsADatabase;
+extern const char* const kLocateExamples;
+
 }  // namespace quillmar::cli

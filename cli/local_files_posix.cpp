@@ -44,4 +44,9 @@ std::string copyStandardInput(std::string& error) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+const bool kStandardInputIsADatabase = true;
+const char* const kLocateExamples =
+    "  quillmar-cli locate\n"
+    "  IVI_STANDARD_ROOT_DIR=/opt/ivi quillmar-cli locate --json\n";
+
 }  // namespace quillmar::cli

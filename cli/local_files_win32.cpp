@@ -9,4 +9,9 @@ std::string copyStandardInput(std::string& error) {
     return {};
 }
 
+const bool kStandardInputIsADatabase = false;
+const char* const kLocateExamples =
+    "  quillmar-cli locate\n"
+    "  quillmar-cli locate --json\n";
+
 }  // namespace quillmar::cli

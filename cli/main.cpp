@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,13 +106,20 @@ int run(int argc, char** argv) {
         "Shows, searches, compares and converts the card database of the tamrix switch driver.",
         kProgramName};
     app.require_subcommand(1, 1);
-    // The second line names the driver library the channel commands would bind.
+    // The second line names the driver library the channel commands would bind,
+    // then come the libraries of the other width it passed over, and last the
+    // build's width, which decides the libraries it can load.
     app.set_version_flag(
         "--version",
         [] {
             const DriverBinding driver = bindTamrixDriver();
-            return std::string(kProgramName) + " " + QUILLMAR_VERSION + "\ndriver library: " +
-                   (driver.driver ? driver.file : "none (" + driver.error + ")");
+            std::string text = std::string(kProgramName) + " " + QUILLMAR_VERSION +
+                               "\ndriver library: " +
+                               (driver.driver ? driver.file : "none (" + driver.error + ")");
+            for (const std::string& library : driver.passedOver) {
+                text += "\npassed over: " + library;
+            }
+            return text + "\nbuild: " + std::to_string(sizeof(void*) * 8) + "-bit " + kSystemName;
         },
         "Print the version and the driver library, and exit");
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
@@ -159,6 +167,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace quillmar::cli;
     quillmar::useUtf8Console();
+    quillmar::markProgramRunning();
     std::vector<std::string> arguments = quillmar::utf8Arguments(argc, argv);
     std::vector<char*> utf8Argv;
     utf8Argv.reserve(arguments.size());
@@ -182,6 +191,13 @@ int main(int argc, char** argv) {
             flushErrorLines();
         }
         return status;
+    } catch (const std::bad_alloc&) {
+        dropErrorLines();
+        // As the dialog says it, of the file being read when there is one.
+        const std::string& file = lastFileRead();
+        writeFailureLine((file.empty() ? std::string() : oneLine(file) + ": ") +
+                         "There is not enough memory for it.");
+        return kExitTrouble;
     } catch (const std::exception& e) {
         dropErrorLines();
         // Anything a command did not expect (memory running out among it) is

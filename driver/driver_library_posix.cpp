@@ -63,6 +63,7 @@ DriverBinding bindTamrixDriver(const std::string& directory) {
         return {nullptr,
                 "Cannot find the switch driver library " + libraryName + where +
                     " on the system's library search path: " + dlErrorText(),
+                {},
                 {}};
     }
     return detail::bindLoadedLibrary(library, libraryName);

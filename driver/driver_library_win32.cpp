@@ -2,7 +2,9 @@
 // maker's library is bound, and the places that library is installed.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "driver_library.h"
@@ -45,31 +47,31 @@ bool isFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The library in the system folder or a folder of PATH, where the maker's
-// installer puts its Bin folder; empty when none holds it. The program's own
+// The system folder and the folders of PATH, in the order Windows searches
+// them, where the maker's installer may put its Bin folder. The program's own
 // folder and the working folder are left out on purpose: there the simulated
 // library would hide the maker's.
-std::string onSystemSearchPath(std::string_view name) {
-    std::wstring folders(MAX_PATH, L'\0');
-    folders.resize(::GetSystemDirectoryW(folders.data(), static_cast<UINT>(folders.size())));
+std::vector<std::string> systemSearchFolders() {
+    std::vector<std::string> folders;
+    std::wstring system(MAX_PATH, L'\0');
+    system.resize(::GetSystemDirectoryW(system.data(), static_cast<UINT>(system.size())));
+    if (!system.empty()) folders.push_back(win32::narrow(system));
     const DWORD pathLength = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    if (pathLength > 0) {
-        std::wstring path(pathLength, L'\0');
-        path.resize(::GetEnvironmentVariableW(L"PATH", path.data(), pathLength));
-        folders += L";" + path;
-    }
-    const std::wstring wideName = win32::widen(name);
-    std::wstring found(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::SearchPathW(folders.c_str(), wideName.c_str(), nullptr,
-                                           static_cast<DWORD>(found.size()), found.data(), nullptr);
-        if (length == 0) return {};
-        if (length < found.size()) {
-            found.resize(length);
-            return win32::narrow(found);
+    if (pathLength == 0) return folders;
+    std::wstring path(pathLength, L'\0');
+    path.resize(::GetEnvironmentVariableW(L"PATH", path.data(), pathLength));
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(L';', start), path.size());
+        std::wstring folder = path.substr(start, end - start);
+        // A quoted entry is a folder whose name holds a semicolon.
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
+            folder = folder.substr(1, folder.size() - 2);
         }
-        found.resize(length);
+        if (!folder.empty()) folders.push_back(win32::narrow(folder));
+        start = end + 1;
     }
+    return folders;
 }
 
 // The pointer width the PE header of the file at `path` names; 0 when it
@@ -89,6 +91,14 @@ int imageBitsOfFile(const std::string& path) {
     if (!ok) return 0;
     head.resize(read);
     return detail::peImageBits(head);
+}
+
+std::optional<std::string> readIviRoot() {
+    return systemRegistry().readLocalMachineString("SOFTWARE\\IVI", "IviStandardRootDir");
+}
+
+std::optional<std::string> readIviRootOfOtherWidth() {
+    return win32::readLocalMachineStringOfOtherWidth("SOFTWARE\\IVI", "IviStandardRootDir");
 }
 
 }  // namespace
@@ -130,32 +140,58 @@ DriverBinding bindTamrixDriver(const std::string& directory) {
         const std::string beside = joined(directory, kDriverLibraryName);
         if (isFile(beside)) return bindTamrixDriverFile(beside);
     }
-    const std::string found = onSystemSearchPath(kDriverLibraryName);
-    if (!found.empty()) return bindTamrixDriverFile(found);
+    for (const std::string& folder : systemSearchFolders()) {
+        const std::string candidate = joined(folder, kDriverLibraryName);
+        if (isFile(candidate)) return bindTamrixDriverFile(candidate);
+    }
     const std::string where = directory.empty() ? std::string() : " in " + directory + " or";
     return {nullptr,
             "Cannot find the switch driver library " + std::string(kDriverLibraryName) + where +
                 " on the system's library search path.",
+            {},
             {}};
 }
 
 DriverBinding bindTamrixDriver() {
     std::string places;
-    if (const auto root =
-            systemRegistry().readLocalMachineString("SOFTWARE\\IVI", "IviStandardRootDir")) {
+    // The maker's installer sets the root in the registry view of its own
+    // width: a 32-bit driver's root is seen by 32-bit programs only. A library
+    // of the other width there is the maker's, and refused with what to install.
+    for (const bool otherView : {false, true}) {
+        const auto root = otherView ? readIviRootOfOtherWidth() : readIviRoot();
+        if (!root) continue;
         const std::string bin = joined(*root, "Bin");
         const std::string installed = joined(bin, kDriverLibraryName);
         if (isFile(installed)) return bindTamrixDriverFile(installed);
-        places = bin + ", ";
+        if (places.find(bin + ", ") == std::string::npos) places += bin + ", ";
     }
-    const std::string found = onSystemSearchPath(kDriverLibraryName);
-    if (!found.empty()) return bindTamrixDriverFile(found);
+    // Both widths of quillmar may be installed, and a PATH entry may name the
+    // other's folder: a library of the wrong width on the search path is
+    // passed over rather than taken for the maker's.
+    std::vector<std::string> passedOver;
+    for (const std::string& folder : systemSearchFolders()) {
+        const std::string candidate = joined(folder, kDriverLibraryName);
+        if (!isFile(candidate)) continue;
+        if (const int bits = imageBitsOfFile(candidate); bits != 0 && bits != win32::kProgramBits) {
+            passedOver.push_back(candidate + " (a " + std::to_string(bits) + "-bit library)");
+            continue;
+        }
+        DriverBinding binding = bindTamrixDriverFile(candidate);
+        binding.passedOver = std::move(passedOver);
+        return binding;
+    }
     const std::string simulator = joined(executableDirectory(), kDriverLibraryName);
-    if (isFile(simulator)) return bindTamrixDriverFile(simulator);
-    return {nullptr,
-            "Cannot find the switch driver library " + std::string(kDriverLibraryName) + " in " +
-                places + "the system's library search path or " + executableDirectory() + ".",
-            {}};
+    DriverBinding binding =
+        isFile(simulator) ? bindTamrixDriverFile(simulator)
+                          : DriverBinding{nullptr,
+                                          "Cannot find the switch driver library " +
+                                              std::string(kDriverLibraryName) + " in " + places +
+                                              "the system's library search path or " +
+                                              executableDirectory() + ".",
+                                          {},
+                                          {}};
+    binding.passedOver = std::move(passedOver);
+    return binding;
 }
 
 }  // namespace quillmar

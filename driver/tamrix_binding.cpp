@@ -103,17 +103,18 @@ DriverBinding bindLoadedLibrary(void* library, const std::string& shownName) {
         return {
             nullptr,
             "The switch driver library " + shownName + " lacks the entry point " + missing + ".",
+            {},
             {}};
     }
     std::string file = libraryFile(library);
-    return {std::make_unique<TamrixDriver>(library, entries), {}, std::move(file)};
+    return {std::make_unique<TamrixDriver>(library, entries), {}, std::move(file), {}};
 }
 
 }  // namespace detail
 
 DriverBinding bindTamrixDriverFile(const std::string& path) {
     detail::LibraryLoad load = detail::loadLibraryFile(path);
-    if (load.library == nullptr) return {nullptr, std::move(load.error), {}};
+    if (load.library == nullptr) return {nullptr, std::move(load.error), {}, {}};
     return detail::bindLoadedLibrary(load.library, path);
 }
 

@@ -7,6 +7,8 @@
 
 namespace quillmar {
 
+const char* const kSystemName = "Windows";
+
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -20,6 +22,15 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
 
 void useUtf8Console() {
     ::SetConsoleOutputCP(CP_UTF8);
+}
+
+void markProgramRunning() {
+    // The installers look for this name (cmake/packaging-windows.cmake); the
+    // handle is the process's until it ends, when Windows closes it.
+    static const HANDLE mark = ::CreateMutexW(
+        nullptr, FALSE,
+        win32::kProgramBits == 64 ? L"quillmar-running-win64" : L"quillmar-running-win32");
+    (void)mark;
 }
 
 }  // namespace quillmar

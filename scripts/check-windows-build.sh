@@ -5,9 +5,11 @@
 # library exports exactly the five entry points at their ordinals under plain
 # names; each file carries version information of the project's version, and
 # each program the application manifest Windows programs are expected to
-# have.
+# have, and the flag that gives it the whole address space of its width.
 #   check-windows-build.sh --installer FILE BITS
-# inspects an installer the same way: its width and version information.
+# inspects an installer the same way: its width and version information, and
+# from makensis's log beside it, the folder it proposes: the 64-bit one below
+# the 64-bit Program Files, which takes its Target given before InstallDir.
 set -eu
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -54,7 +56,24 @@ if [ -n "$installer" ]; then
     [ -f "$installer" ] || fail "no $installer"
     width "$installer"
     versioned "$installer"
-    echo "check-windows-build: $installer: a $bits-bit installer of $version"
+    log=$(dirname "$installer")/_CPack_Packages/win$bits/NSIS/NSISOutput.log
+    [ -f "$log" ] || fail "no makensis log $log"
+    case $bits in
+        64) root='$PROGRAMFILES64' target=amd64-unicode ;;
+        32) root='$PROGRAMFILES' target=x86-unicode ;; # or none: x86 is the default
+    esac
+    # The folder and the target as makensis compiled them, in that order;
+    # an InstallDir compiled before "Target amd64-unicode" names
+    # "Program Files (x86)" when the installer runs.
+    grep -qxF "InstallDir: \"$root\\quillmar\"" "$log" ||
+        fail "$installer does not propose $root\\quillmar: $(grep '^InstallDir:' "$log")"
+    compiled=$(awk '/^Target: / { target = $2 } /^InstallDir: / { print target; exit }' "$log")
+    case $compiled in
+        "$target") ;;
+        "") [ "$bits" = 32 ] || fail "$installer compiled its InstallDir before any Target line" ;;
+        *) fail "$installer compiled its InstallDir for $compiled, not $target" ;;
+    esac
+    echo "check-windows-build: $installer: a $bits-bit installer of $version, into $root\\quillmar"
     exit 0
 fi
 
@@ -72,6 +91,13 @@ for file in quillmar.exe quillmar-cli.exe tamrix32.dll; do
             *) fail "$path imports $dll" ;;
         esac
     done
+done
+
+# The programs reach all the address space their width has: a 32-bit one
+# without the flag gets 2 GiB of the 4 that 64-bit Windows gives it.
+for file in quillmar.exe quillmar-cli.exe; do
+    $objdump -p "$build/bin/$file" | grep -qx '	large address aware' ||
+        fail "$build/bin/$file is not large address aware"
 done
 
 # The programs' manifests: the invoker's rights (so a write where the user may
@@ -103,4 +129,4 @@ expected="2 tamrix_InitWithOptions 3 tamrix_close 17 tamrix_error_message 22 tam
 used=$($objdump -p "$build/bin/tamrix32.dll" | grep -c '+base\[')
 [ "$used" -eq 5 ] || fail "$build/bin/tamrix32.dll has $used ordinals with an address, not 5"
 echo "check-windows-build: $build: $format files with version $version and manifests," \
-    "ordinals 2 3 17 22 47, Windows DLLs only"
+    "large address aware, ordinals 2 3 17 22 47, Windows DLLs only"

@@ -2,11 +2,13 @@
 # The Windows builds, cross-built with mingw-w64: win64 and win32 each built,
 # inspected, and its suites run under Wine in a prefix of its own laid out as
 # 64-bit Windows (64-bit programs through wine64, 32-bit ones through Debian's
-# wine32, as WoW64 runs them; on a machine that runs no 32-bit programs the
-# 32-bit build is built and inspected only, and that is said); each Windows
-# tool's answers and files compared with the Linux tool's (build/ci, when
-# built); both NSIS installers made, installed side by side silently, their
-# programs run, and uninstalled.
+# wine32, as WoW64 runs them, natively or through the emulator
+# scripts/install-deps.sh registers where the kernel refuses them); each
+# Windows tool's answers and files compared with the Linux tool's (build/ci);
+# both NSIS installers made, installed side by side silently, their programs
+# run, refused over a running quillmar, and uninstalled one at a time.
+# A suite that fails does not stop the stages after it; whatever failed, and
+# whatever could not run, is named at the end, and the script then fails.
 # Needs a display for the dialog's suites: run it under xvfb-run.
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,14 +24,20 @@ fail() {
 }
 [ -x "$wine64" ] && [ -x "$wine32" ] ||
     fail "no Wine loaders $wine64 and $wine32 (scripts/install-deps.sh installs wine64 and wine32:i386)"
-# The 32-bit build is the one users of the maker's 32-bit driver run. A host
-# whose kernel refuses 32-bit programs (IA-32 emulation off, or a guest
-# without it) can only build and inspect it: that is said loudly, here and
+# Stages that failed, and stages that could not run: both named at the end.
+failed=""
+not_run=""
+# The 32-bit build is the one users of the maker's 32-bit driver run. Where
+# the kernel refuses 32-bit programs, scripts/install-deps.sh has them run
+# through qemu-i386-static; only a host where even that fails (no
+# binfmt_misc) can just build and inspect it: that is said loudly, here and
 # at the end, and its suites and installed programs are left unrun.
 runs_32bit=yes
 if ! "$wine32" --version >/dev/null 2>&1; then
     runs_32bit=no
     echo "test-windows: THIS MACHINE CANNOT RUN 32-BIT PROGRAMS ($("$wine32" --version 2>&1 | tail -n 1)): the 32-bit build is built and inspected, its suites are NOT run" >&2
+    not_run="$not_run
+  the 32-bit suites, the 32-bit comparison with Linux and the 32-bit installer (this machine runs no 32-bit programs, even through qemu-i386-static)"
 fi
 
 seconds() { date +%s; }
@@ -119,13 +127,19 @@ for bits in 64 32; do
     # (it ends at once, printing nothing) or one a test starts. A failed test
     # runs up to twice more, so only a failure that repeats fails the stage;
     # every test that passed only when run again is named, loudly.
-    ctest --preset "win$bits" -j2 --repeat until-pass:3
+    ctest --preset "win$bits" -j2 --repeat until-pass:3 || failed="$failed
+  the win$bits suites (see above)"
     awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 } /^Test Failed\./ { print name }' \
         "$build/Testing/Temporary/LastTest.log" | sort -u | while read -r test; do
         echo "test-windows: win$bits: $test PASSED ONLY WHEN RUN AGAIN (see $build/Testing/Temporary/LastTest.log)" >&2
     done
     stage "win$bits tested"
-    [ -x "$linux_cli" ] && compare_with_linux "$build"
+    if [ -x "$linux_cli" ]; then
+        compare_with_linux "$build"
+    else
+        not_run="$not_run
+  the win$bits comparison with Linux (no $linux_cli: cmake --preset ci && cmake --build --preset ci)"
+    fi
 done
 
 # --- installers: both side by side in a prefix laid out as 64-bit Windows --
@@ -182,6 +196,27 @@ for bits in $installed_widths; do
     find "$drive_c" -ipath "*quillmar $version ($bits-bit)/quillmar.lnk" | grep -q . ||
         fail "no Start-menu entry in the folder quillmar $version ($bits-bit)"
 done
+# A quillmar of a width running: that width's installer stops before it
+# writes anything (exit status 2 when silent), and the folder keeps its files.
+for bits in $installed_widths; do
+    folder=$(folder_of "$bits")
+    before=$(cd "$drive_c/$folder/quillmar" && ls -lR --time-style=full-iso)
+    win "C:\\$folder\\quillmar\\bin\\quillmar.exe" >/dev/null 2>&1 &
+    running=$!
+    waited=0
+    until win tasklist 2>/dev/null | grep -qi '^quillmar\.exe'; do
+        [ "$waited" -lt 120 ] || fail "the installed $bits-bit quillmar.exe did not start"
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    status=0
+    timeout 120 "$wine64" "build/win$bits/quillmar-$version-win$bits.exe" /S || status=$?
+    win taskkill /f /im quillmar.exe >/dev/null 2>&1 || true
+    wait "$running" 2>/dev/null || true
+    [ "$status" = 2 ] || fail "the $bits-bit installer over a running quillmar exited $status, not 2"
+    [ "$(cd "$drive_c/$folder/quillmar" && ls -lR --time-style=full-iso)" = "$before" ] ||
+        fail "the $bits-bit installer changed $folder\\quillmar while quillmar ran"
+done
 # An entry whose uninstaller is gone does not stop the next silent install.
 last=${installed_widths##* }
 rm "$drive_c/$(folder_of "$last")/quillmar/Uninstall.exe"
@@ -202,11 +237,22 @@ uninstall() {
 }
 uninstall 64
 if [ "$runs_32bit" = yes ]; then
+    # Only the 64-bit one's files, entry, Start-menu folder and key went.
     [ -f "$drive_c/Program Files (x86)/quillmar/bin/quillmar.exe" ] ||
         fail "uninstalling the 64-bit quillmar removed the 32-bit one"
+    win reg query "$(key_of 32)" >/dev/null 2>&1 ||
+        fail "uninstalling the 64-bit quillmar removed the 32-bit one's entry"
+    find "$drive_c" -ipath "*quillmar $version (32-bit)/quillmar.lnk" | grep -q . ||
+        fail "uninstalling the 64-bit quillmar removed the 32-bit one's Start-menu entry"
+    ! find "$drive_c" -ipath "*quillmar $version (64-bit)*" | grep -q . ||
+        fail "the 64-bit uninstaller left its Start-menu folder"
     uninstall 32
 fi
+for key in 'HKLM\Software\quillmar' 'HKLM\Software\WOW6432Node\quillmar'; do
+    ! win reg query "$key" /s 2>/dev/null | grep -qi 'quillmar-win' ||
+        fail "the uninstallers left $key behind"
+done
 stage "installers made, installed and uninstalled"
 echo "test-windows:$times"
-[ "$runs_32bit" = yes ] ||
-    echo "test-windows: THIS MACHINE CANNOT RUN 32-BIT PROGRAMS: the 32-bit suites and the 32-bit installer were NOT run" >&2
+[ -z "$not_run" ] || echo "test-windows: NOT RUN:$not_run" >&2
+[ -z "$failed" ] || fail "FAILED:$failed"

@@ -32,6 +32,7 @@ int tell(const quillmar::app::ProgramAnswer& answer) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    quillmar::markProgramRunning();
     std::vector<std::string> arguments = quillmar::utf8Arguments(__argc, __argv);
     if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's name
     const quillmar::app::ProgramCommand command = quillmar::app::parseCommandLine(arguments);

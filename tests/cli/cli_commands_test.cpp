@@ -12,6 +12,7 @@
 
 #include "cli_support.h"
 #include "platform/paths.h"
+#include "platform/program_arguments.h"
 #include "platform/registry.h"
 #include "platform/text_encoding.h"
 #include "quillmar/version.h"
@@ -428,13 +429,14 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
         const RunResult result = runCli({"--version"});
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
         const std::vector<std::string> lines = RunResult::lines(result.out);
-        ASSERT_EQ(lines.size(), 2u) << result.out;
+        ASSERT_EQ(lines.size(), 3u) << result.out;
         EXPECT_EQ(lines[0], std::string("quillmar-cli ") + QUILLMAR_VERSION);
         const std::string prefix = "driver library: ";
         ASSERT_TRUE(lines[1].starts_with(prefix)) << lines[1];
         EXPECT_TRUE(
             std::filesystem::equivalent(lines[1].substr(prefix.size()), QUILLMAR_DRIVER_PATH))
             << lines[1];
+        EXPECT_EQ(lines[2], "build: " + std::to_string(sizeof(void*) * 8) + "-bit " + kSystemName);
         EXPECT_EQ(result.err, "");
     }
     // --help-all: every subcommand's options at once (the manual page's text).

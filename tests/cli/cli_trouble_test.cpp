@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_trouble.h"
+#include "dialog_fixtures.h"
 #include "platform/registry.h"
 #include "system_support.h"
 #include "temp_dir.h"
@@ -38,7 +39,11 @@ TEST(CliTrouble, EveryCommandRefusesABadDatabase) {
         {"not_a_database", dir.write("notes.ini", "These are notes.\n[x]\nwho=me\n"),
          "not a card database (no MODULE_INDEX section and no card section)"},
         {"below_a_file", dir.write("plain.txt", "x") + "/cards.ini", kBelowAFile},
+        // A sparse file of 15 TiB: no machine holds it, and the 32-bit build
+        // runs out first. Said of the file, as the dialog says it.
+        {"too_large_for_memory", dir.file("huge.ini"), "There is not enough memory for it."},
     };
+    ASSERT_TRUE(makeHugeDatabase(databases[4].path));
     for (const auto& database : databases) {
         SCOPED_TRACE(database.kind);
         for (const Lines& command : kDatabaseCommands) {
@@ -47,7 +52,7 @@ TEST(CliTrouble, EveryCommandRefusesABadDatabase) {
             expectTrouble(runCli(arguments), 2, database.path + ": " + database.reason);
         }
     }
-    EXPECT_EQ(listing(dir.path()), (Lines{"folder.ini", "notes.ini", "plain.txt"}));
+    EXPECT_EQ(listing(dir.path()), (Lines{"folder.ini", "huge.ini", "notes.ini", "plain.txt"}));
 }
 
 // The located database, missing: the message says how to point elsewhere.

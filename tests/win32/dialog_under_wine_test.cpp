@@ -242,7 +242,8 @@ TEST_F(NativeDialogTest, ExportListOpensInTheDocumentsFolder) {
 TEST_F(NativeDialogTest, AboutNamesTheWidthAndTheDriverLibrary) {
     ASSERT_TRUE(program->waitForCards());
     const Output version = run(cli + " --version");
-    ASSERT_EQ(version.lines.size(), 2u);
+    ASSERT_EQ(version.lines.size(), 3u);
+    EXPECT_EQ(version.lines[2], "build: " + std::to_string(sizeof(void*) * 8) + "-bit Windows");
     const std::string library = version.lines[1].substr(version.lines[1].find(": ") + 2);
     std::string build;
     std::string tip;

@@ -107,13 +107,19 @@ Calls callsIn(const std::string& log) {
     return calls;
 }
 
+// Which registry view holds the IVI root: the one of the programs' own
+// width, or the other one (a 32-bit installer writes the 32-bit view, which
+// 64-bit programs do not read).
+enum class RootView { OwnWidth, OtherWidth };
+
 // An IVI root as the maker's installer lays it out, below a folder with
 // spaces and parentheses, with `library` as its Bin\tamrix32.dll and a
 // database of the stand-in's models; set in the registry for the programs
-// under test while it lives.
+// under test while it lives, in the view `view` names.
 class MakerSetup {
 public:
-    explicit MakerSetup(const std::string& library) {
+    explicit MakerSetup(const std::string& library, RootView view = RootView::OwnWidth)
+        : m_view(view) {
         wchar_t temporary[MAX_PATH];
         GetTempPathW(MAX_PATH, temporary);
         static int counter = 0;
@@ -136,11 +142,11 @@ public:
         // One root at a time in the prefix's registry, as the other suites keep it.
         m_lock = CreateMutexW(nullptr, FALSE, L"Local\\quillmar-test-ivi-root");
         WaitForSingleObject(m_lock, INFINITE);
-        setRegistryRoot(narrow(m_root.wstring()));
+        setRegistryRoot(narrow(m_root.wstring()), m_view);
     }
 
     ~MakerSetup() {
-        setRegistryRoot({});
+        setRegistryRoot({}, m_view);
         ReleaseMutex(m_lock);
         CloseHandle(m_lock);
         SetEnvironmentVariableW(L"QUILLMAR_MAKER_DRIVER_LOG", nullptr);
@@ -159,9 +165,11 @@ public:
 
 private:
     // The value in the registry view of this build's width, which the
-    // programs under test read: WOW6432Node for a 32-bit build.
-    static void setRegistryRoot(const std::string& root) {
-        const REGSAM view = kProgramBits == 32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    // programs under test read (WOW6432Node for a 32-bit build), or in the
+    // other one.
+    static void setRegistryRoot(const std::string& root, RootView which) {
+        const bool view32 = (kProgramBits == 32) == (which == RootView::OwnWidth);
+        const REGSAM view = view32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\IVI", 0, nullptr, 0,
                                   KEY_SET_VALUE | view, nullptr, &key, nullptr),
@@ -177,6 +185,7 @@ private:
         RegCloseKey(key);
     }
 
+    RootView m_view;
     std::filesystem::path m_top;
     std::filesystem::path m_root;
     std::filesystem::path m_log;
@@ -212,7 +221,7 @@ protected:
 TEST_F(MakerDriverTest, VersionNamesTheMakersLibrary) {
     const Output version = run(cli() + " --version");
     EXPECT_EQ(version.exitCode, 0u);
-    ASSERT_EQ(version.lines.size(), 2u);
+    ASSERT_EQ(version.lines.size(), 3u);
     EXPECT_EQ(version.lines[1],
               "driver library: " + setup.path(setup.root() / "Bin" / "tamrix32.dll"));
 }
@@ -331,9 +340,20 @@ TEST_F(MakerDriverTest, WritesOntoFilesInUseAreRefusedAndChangeNothing) {
 
 // The maker's library built for the other width: the programs name the file,
 // its width and the quillmar to install, and never fall back to the
-// simulator beside them; the library is never loaded.
-TEST(OtherWidthDriverTest, ProgramsNameTheLibraryItsWidthAndTheFix) {
-    const MakerSetup setup(QUILLMAR_OTHER_WIDTH_DRIVER_PATH);
+// simulator beside them; the library is never loaded. So too where the root
+// is set only in the other width's registry view, as the maker's installer
+// of that width leaves it.
+class OtherWidthDriverTest : public ::testing::TestWithParam<RootView> {};
+
+INSTANTIATE_TEST_SUITE_P(Views, OtherWidthDriverTest,
+                         ::testing::Values(RootView::OwnWidth, RootView::OtherWidth),
+                         [](const auto& info) {
+                             return info.param == RootView::OwnWidth ? "RootInOwnView"
+                                                                     : "RootInOtherView";
+                         });
+
+TEST_P(OtherWidthDriverTest, ProgramsNameTheLibraryItsWidthAndTheFix) {
+    const MakerSetup setup(QUILLMAR_OTHER_WIDTH_DRIVER_PATH, GetParam());
     const std::string bits = std::to_string(QUILLMAR_OTHER_WIDTH_BITS);
     const std::string message =
         "The switch driver library " + setup.path(setup.root() / "Bin" / "tamrix32.dll") +
@@ -345,7 +365,7 @@ TEST(OtherWidthDriverTest, ProgramsNameTheLibraryItsWidthAndTheFix) {
     EXPECT_EQ(channels.exitCode, 2u);
     EXPECT_EQ(channels.errorLines, Lines{"quillmar-cli: tamrix32.dll: " + message});
     const Output version = run(cli() + " --version");
-    ASSERT_EQ(version.lines.size(), 2u);
+    ASSERT_EQ(version.lines.size(), 3u);
     EXPECT_EQ(version.lines[1], "driver library: none (" + message + ")");
 
     if (underWineWithoutDisplay()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
@@ -371,6 +391,43 @@ TEST(OtherWidthDriverTest, ProgramsNameTheLibraryItsWidthAndTheFix) {
     CloseHandle(program.hProcess);
     CloseHandle(program.hThread);
     EXPECT_EQ(setup.calls().inits, (std::map<std::string, int>{}));
+}
+
+// Both widths of quillmar installed, one's folder on PATH: the other's
+// simulated library found there is passed over (and --version says so),
+// never refused as if it were the maker's; the program's own one serves.
+TEST(SearchPathDriverTest, LibraryOfTheOtherWidthOnPathIsPassedOver) {
+    wchar_t temporary[MAX_PATH];
+    GetTempPathW(MAX_PATH, temporary);
+    const std::filesystem::path folder =
+        std::filesystem::path(temporary) /
+        ("quillmar other width " + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(widen(windowsPath(QUILLMAR_OTHER_WIDTH_DRIVER_PATH)),
+                               folder / "tamrix32.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::wstring path(32767, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    SetEnvironmentVariableW(L"PATH", (folder.wstring() + L";" + path).c_str());
+
+    const Output version = run(cli() + " --version");
+    const Output channels =
+        run(cli() + " channels 40-110-021 --db " +
+            inQuotes(windowsPath(QUILLMAR_SAMPLE_DIR "/Drivers/tamrix/tamrix.ini")));
+    SetEnvironmentVariableW(L"PATH", path.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    EXPECT_EQ(version.exitCode, 0u);
+    ASSERT_EQ(version.lines.size(), 4u);
+    const std::string simulator = narrow(
+        std::filesystem::path(widen(windowsPath(QUILLMAR_CLI_PATH))).parent_path().wstring());
+    EXPECT_EQ(version.lines[1], "driver library: " + simulator + "\\tamrix32.dll");
+    EXPECT_EQ(version.lines[2], "passed over: " + narrow((folder / "tamrix32.dll").wstring()) +
+                                    " (a " + std::to_string(QUILLMAR_OTHER_WIDTH_BITS) +
+                                    "-bit library)");
+    EXPECT_EQ(channels.exitCode, 0u);
+    EXPECT_EQ(channels.lines.size(), 32u);
 }
 
 }  // namespace

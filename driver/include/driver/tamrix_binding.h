@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/switch_driver.h"
 
@@ -36,6 +37,9 @@ struct DriverBinding {
     std::unique_ptr<SwitchDriver> driver;  // null when binding failed
     std::string error;                     // why, naming the library; empty on success
     std::string file;                      // the library file bound, when known
+    // Libraries of the other width found on the search path and passed over
+    // (Windows), each as "FILE (a 32-bit library)".
+    std::vector<std::string> passedOver;
 };
 
 // Binds the library from `directory` ("<directory>/<kDriverLibraryName>") when
@@ -47,10 +51,13 @@ struct DriverBinding {
 DriverBinding bindTamrixDriver(const std::string& directory);
 
 // The library the programs bind when they start. On Windows the maker's
-// library where it is installed (the IVI root's Bin folder, then the system's
-// search path) before the simulated one installed beside the program; on
-// Linux, where only the simulated one exists, bindTamrixDriver(the directory
-// of the running executable).
+// library where it is installed: the Bin folder of the IVI root this width's
+// registry view names, then of the root the other view names (a library of
+// the wrong width there is refused, naming the quillmar to install), then the
+// system folder and the folders of PATH (where one of the wrong width is
+// passed over), and last the simulated one beside the program; each by its
+// full path. On Linux, where only the simulated one exists,
+// bindTamrixDriver(the directory of the running executable).
 DriverBinding bindTamrixDriver();
 
 // Binds the library file at `path` and nothing else.

@@ -16,4 +16,12 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 // redirected output gets the bytes as they are on every platform.
 void useUtf8Console();
 
+// The system this build is for, as --version names it: "Linux", "Windows".
+extern const char* const kSystemName;
+
+// Marks this program as running for the whole of its life, so that an
+// installer of the same width refuses to replace its files meanwhile (Windows:
+// the named mutex "quillmar-running-win64" or "-win32"; nothing elsewhere).
+void markProgramRunning();
+
 }  // namespace quillmar

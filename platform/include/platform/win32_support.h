@@ -3,6 +3,7 @@
 // and failure reasons worded as on Linux. Windows builds only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,11 @@ std::string errorReason(unsigned long code, std::string_view subject = "the file
 // The width of this build, 32 or 64: it decides which driver libraries the
 // program can load, and which installer it came from.
 inline constexpr int kProgramBits = sizeof(void*) * 8;
+
+// The string value `name` of local-machine key `key` as programs of the other
+// width see it (a 32-bit program on 64-bit Windows reads WOW6432Node, where
+// a 32-bit installer writes); nullopt when it cannot be read.
+std::optional<std::string> readLocalMachineStringOfOtherWidth(std::string_view key,
+                                                              std::string_view name);
 
 }  // namespace quillmar::win32
