@@ -283,7 +283,10 @@ TEST(CliShow, JsonHoldsTheRecordAndWhereEachValueCameFrom) {
         EXPECT_EQ(result.err, "");
         ASSERT_TRUE(Json::accept(result.out)) << result.out;
         // ordered_json compares the keys in order, too.
-        EXPECT_EQ(Json::parse(result.out), Json::parse(c.expected));
+        EXPECT_EQ(Json::parse(result.out),
+                  Json({{"schema_version", 2},
+                        {"file", kCards},
+                        {"cards", Json::array({Json::parse(c.expected)})}}));
         EXPECT_EQ(result.out.back(), '\n');
     }
 }
@@ -319,13 +322,13 @@ TEST(CliText, CodePage1252DatabasesPrintAsUtf8) {
         }
         const RunResult json = runCli({"show", typed, "--db", db, "--json"});
         ASSERT_TRUE(Json::accept(json.out)) << ::testing::PrintToString(json);
-        const Json record = Json::parse(json.out);
+        const Json record = Json::parse(json.out).at("cards").at(0);
         EXPECT_EQ(record.at("card"), "Z\xC3\xBCrich-1");
         EXPECT_EQ(record.at("same_as"), "B\xC3\xA4rn");
         EXPECT_EQ(record.at("config"), "\xC2\xB5s Z\xC3\xBCrich");
     }
     const RunResult utf8 = runCli({"show", "40-100-001", "--db", db, "--json"});
-    EXPECT_EQ(Json::parse(utf8.out).at("config"), "1 x 16 \xC2\xB5s");
+    EXPECT_EQ(Json::parse(utf8.out).at("cards").at(0).at("config"), "1 x 16 \xC2\xB5s");
 
     // The driver is asked for the model as the file spells it, and its
     // refusal, which names that model, prints as text.
@@ -368,7 +371,7 @@ TEST(CliShow, NamesTheCardAsTheIndexSpellsIt) {
         const RunResult json = runCli({"show", c.typed, "--db", db, "--json"});
         EXPECT_EQ(json.exitCode, 0) << ::testing::PrintToString(json);
         ASSERT_TRUE(Json::accept(json.out)) << json.out;
-        EXPECT_EQ(Json::parse(json.out).at("card"), c.shown);
+        EXPECT_EQ(Json::parse(json.out).at("cards").at(0).at("card"), c.shown);
     }
 }
 
@@ -739,7 +742,7 @@ TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
     EXPECT_EQ(json.exitCode, 1) << ::testing::PrintToString(json);
     ASSERT_TRUE(Json::accept(json.out)) << json.out;
     const Json report = Json::parse(json.out);
-    EXPECT_EQ(report.at("schema_version"), 1);
+    EXPECT_EQ(report.at("schema_version"), 2);
     EXPECT_EQ(report.at("file"), kSampleDatabase);
     EXPECT_EQ(report.at("errors"), 1);
     EXPECT_EQ(report.at("warnings"), 2);
@@ -847,9 +850,10 @@ TEST(CliChannels, RefusedModelPrintsTheDriversErrorOnStderr) {
             if (json) arguments.push_back("--json");
             const RunResult result = runCli(arguments);
             EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-            EXPECT_EQ(result.out, json ? "{\"schema_version\":1,\"card\":\"" + std::string(card) +
-                                             "\",\"channels\":[]}\n"
-                                       : "");
+            EXPECT_EQ(result.out,
+                      json ? "{\"schema_version\":2,\"file\":" + Json(kSampleDatabase).dump() +
+                                 ",\"card\":\"" + std::string(card) + "\",\"channels\":[]}\n"
+                           : "");
             EXPECT_EQ(result.err, "quillmar-cli: " + std::string(card) +
                                       ": Status bffa4002 - tamrix: unknown model " + card + "\n");
         }
