@@ -105,7 +105,8 @@ TEST(CliOutput, GoldenOutputs) {
          "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nbandwith=2\r\n",
          "{\"schema_version\":2,\"file\":\"DB\",\"errors\":0,\"warnings\":1,\"findings\":[\n"
          "{\"subject\":\"40-1\",\"severity\":\"warning\",\"code\":\"unknown-key\","
-         "\"message\":\"unknown key \\\"bandwith\\\" is never read\"}\n]}\n"},
+         "\"message\":\"unknown key \\\"bandwith\\\" is never read\",\"line\":4,"
+         "\"section\":\"40-1\"}\n]}\n"},
         {"channels_json",
          {"channels", "40-000-000", "--json"},
          "",
