@@ -154,17 +154,21 @@ const std::string kFullCard =
     "Override Check\tYES\n";
 
 // Every field of the details view, label, TAB, the text with its padding.
-// Numbers never follow the user's locale: a German one must not write "2,5".
+// Numbers never follow the user's locale: under a German one, adopted by the
+// tool (a library preloaded into it does that, as for find), "2.5e9" must
+// still read as 2.5 GHz and nothing may print as "2,5".
 TEST(CliShow, PrintsEveryFieldOfTheDetailsView) {
     RunOptions german;
-    german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
-    const struct {
+    german.environment = {{"LC_ALL", "de_DE.UTF-8"},
+                          {"LANG", "de_DE.UTF-8"},
+                          {"LD_PRELOAD", QUILLMAR_ADOPT_LOCALE_LIBRARY}};
+    struct Case {
         const char* name;
         RunOptions options;
-    } cases[] = {
-        {"c_locale", {}},
-        {"comma_decimal_locale", german},
     };
+    std::vector<Case> cases{{"c_locale", {}}};
+    // A Windows program starts in the C locale, and nothing can be preloaded.
+    if (*QUILLMAR_ADOPT_LOCALE_LIBRARY != '\0') cases.push_back({"comma_decimal_locale", german});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult result = runCli({"show", "40-110-021", "--db", kCards}, c.options);
