@@ -264,6 +264,8 @@ void ProfileDocument::readParsedText(const std::function<void(std::string_view)>
 }
 
 std::vector<std::uint64_t> ProfileDocument::lineNumbers(std::span<const TextPlace> places) const {
+    // Nothing asked, nothing read: a clean check never walks the file again.
+    if (places.empty()) return {};
     constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
     // Where each place begins in the parsed text; a section's entry lines
     // are found once for all the places in it.
