@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/text_codec.h"
 #include "profile_edits.h"
@@ -270,7 +271,7 @@ std::vector<std::uint64_t> ProfileDocument::lineNumbers(std::span<const TextPlac
     // Where each place begins in the parsed text; a section's entry lines
     // are found once for all the places in it.
     std::vector<std::uint64_t> offsets(places.size(), kUnknown);
-    std::vector<std::pair<std::size_t, std::vector<std::uint64_t>>> entryLines;
+    std::unordered_map<std::size_t, std::vector<std::uint64_t>> entryLines;
     for (std::size_t i = 0; i < places.size(); ++i) {
         const TextPlace& place = places[i];
         const Section& section = (*m_sections)[place.section];
@@ -281,8 +282,7 @@ std::vector<std::uint64_t> ProfileDocument::lineNumbers(std::span<const TextPlac
                                                                       : section.bodyBegin;
             continue;
         }
-        auto found = std::find_if(entryLines.begin(), entryLines.end(),
-                                  [&](const auto& lines) { return lines.first == place.section; });
+        auto found = entryLines.find(place.section);
         if (found == entryLines.end()) {
             std::vector<std::uint64_t> lines;
             std::vector<char> scratch;
@@ -295,7 +295,7 @@ std::vector<std::uint64_t> ProfileDocument::lineNumbers(std::span<const TextPlac
                                     static_cast<std::uint64_t>(line.data() - begin));
                 }
             }
-            found = entryLines.emplace(entryLines.end(), place.section, std::move(lines));
+            found = entryLines.emplace(place.section, std::move(lines)).first;
         }
         if (*place.entry < found->second.size()) offsets[i] = found->second[*place.entry];
     }
