@@ -91,12 +91,22 @@ public:
         indexSections();
         checkIndex();
         for (const std::size_t section : m_cardSections) checkSection(section);
+        // One pass over the file for every finding's line.
+        const std::vector<std::uint64_t> lines = m_document.lineNumbers(m_places);
+        for (std::size_t i = 0; i < m_findings.size(); ++i) {
+            m_findings[i].line = lines[i];
+            m_findings[i].section = std::string(m_document.sectionName(m_places[i].section));
+        }
         return std::move(m_findings);
     }
 
 private:
-    void add(Severity severity, std::string_view subject, std::string code, std::string message) {
-        m_findings.push_back({severity, std::string(subject), std::move(code), std::move(message)});
+    void add(const TextPlace& at, Severity severity, std::string_view subject, std::string code,
+             std::string message) {
+        // The line is counted at the end, once for all.
+        m_findings.push_back(
+            {severity, std::string(subject), std::move(code), std::move(message), 0, {}});
+        m_places.push_back(at);
     }
 
     // The value as the reader's profile call gives it: unquoted, cut to 99.
@@ -114,7 +124,7 @@ private:
             if (!m_document.hasHeader(section)) continue;
             const std::string_view name = m_document.sectionName(section);
             if (!seen.insert(lowerAscii(name)).second) {
-                add(Severity::Warning, name, "duplicate-section",
+                add({section, std::nullopt}, Severity::Warning, name, "duplicate-section",
                     "the section appears again further down; only the first one is read");
                 continue;
             }
@@ -129,6 +139,7 @@ private:
     struct IndexEntry {
         std::string_view held;  // the whole value, unquoted
         std::string name;       // as the reader reads it
+        TextPlace place;        // its line
     };
 
     void checkIndex() {
@@ -137,18 +148,20 @@ private:
         std::map<int, IndexEntry> entries;  // the entries the reader can ask for
         std::unordered_set<std::string> seenKeys;
         const auto indexEntries = m_document.entries(*index);
-        for (const auto& entry : indexEntries.entries) {
+        for (std::size_t i = 0; i < indexEntries.entries.size(); ++i) {
+            const auto& entry = indexEntries.entries[i];
+            const TextPlace place{*index, i};
             const std::string_view held = unquotedProfileValue(entry.value);
             const bool firstOfKey = seenKeys.insert(lowerAscii(entry.key)).second;
             const int number = indexNumber(entry.key);
             if (number && firstOfKey) {
                 entries.emplace(number,
-                                IndexEntry{held, readIndexEntry(m_profile, m_file, number)});
+                                IndexEntry{held, readIndexEntry(m_profile, m_file, number), place});
                 continue;
             }
             if (held.empty()) continue;
             m_mentioned.insert(lowerAscii(held));
-            add(Severity::Warning, held, "unread-index-entry",
+            add(place, Severity::Warning, held, "unread-index-entry",
                 "index key \"" + std::string(entry.key) + "\" is never read" +
                     (number ? ": the key appears again, and only its first entry is read"
                             : ": the reader asks for the keys 1, 2, 3, ... only"));
@@ -159,7 +172,10 @@ private:
         const auto later = entries.upper_bound(stop);
         if (later != entries.end()) {
             const auto unread = std::distance(later, entries.end());
-            add(Severity::Error, kModuleIndexSection, "index-gap",
+            // The empty entry where there is one, else the first never listed.
+            const auto gap = entries.find(stop);
+            add(gap != entries.end() ? gap->second.place : later->second.place, Severity::Error,
+                kModuleIndexSection, "index-gap",
                 "entry " + std::to_string(stop) + " is missing or empty, so the " +
                     (unread == 1
                          ? std::string("entry after it (") + std::to_string(later->first) + ") is"
@@ -179,18 +195,18 @@ private:
             if (cut) {
                 // The section of the whole name is this entry's, though never read.
                 m_mentioned.insert(lowerAscii(entry.held));
-                add(Severity::Warning, name, "long-value",
+                add(entry.place, Severity::Warning, name, "long-value",
                     "index entry " + std::to_string(number) + " is longer than " +
                         std::to_string(kLongestReadValue) + " characters and is read as " + name +
                         (hasSection ? "" : ", which has no section, so the card shows no values"));
             }
             const auto [first, inserted] = listed.emplace(lowerAscii(name), number);
             if (!inserted) {
-                add(Severity::Error, name, "listed-twice",
+                add(entry.place, Severity::Error, name, "listed-twice",
                     "listed twice in the index (entries " + std::to_string(first->second) +
                         " and " + std::to_string(number) + ")");
             } else if (!hasSection && !cut) {
-                add(Severity::Warning, name, "no-section",
+                add(entry.place, Severity::Warning, name, "no-section",
                     "listed in the index (entry " + std::to_string(number) +
                         ") but has no section, so the card shows no values");
             }
@@ -201,22 +217,24 @@ private:
         const std::string_view section = m_document.sectionName(index);
         const std::string name = lowerAscii(section);
         if (!m_listed.count(name) && !m_mentioned.count(name)) {
-            add(Severity::Warning, section, "unlisted-section",
+            add({index, std::nullopt}, Severity::Warning, section, "unlisted-section",
                 "no index entry lists this section");
         }
         std::unordered_set<std::string> seenKeys;
         const auto sectionEntries = m_document.entries(index);
-        for (const auto& entry : sectionEntries.entries) {
+        for (std::size_t i = 0; i < sectionEntries.entries.size(); ++i) {
+            const auto& entry = sectionEntries.entries[i];
             if (!seenKeys.insert(lowerAscii(entry.key)).second) continue;
-            checkEntry(section, entry);
+            checkEntry({index, i}, section, entry);
         }
     }
 
-    void checkEntry(std::string_view section, const ProfileDocument::Entry& entry) {
+    void checkEntry(const TextPlace& at, std::string_view section,
+                    const ProfileDocument::Entry& entry) {
         const std::string_view key = entry.key;
         const CardField* field = findCardField(lowerAscii(key));
         if (!field) {
-            add(Severity::Warning, section, "unknown-key",
+            add(at, Severity::Warning, section, "unknown-key",
                 "unknown key \"" + std::string(key) + "\" is never read");
             return;
         }
@@ -224,38 +242,39 @@ private:
         if (holdsNul(section) || holdsNul(key)) return;
         const std::string_view held = unquotedProfileValue(entry.value);
         if (field->kind == FieldKind::Integer) {
-            checkInteger(section, *field, held);
+            checkInteger(at, section, *field, held);
             return;
         }
         const std::string value = readValue(section, key);
         if (value.empty()) return;
         const std::string what = std::string(field->profileKey) + " = " + value;
         if (value.size() < held.size()) {
-            add(Severity::Warning, section, "long-value",
+            add(at, Severity::Warning, section, "long-value",
                 std::string(field->profileKey) + " is longer than " +
                     std::to_string(kLongestReadValue) + " characters and is cut when read");
         }
         if (field->kind == FieldKind::Number) {
             if (isNonFiniteSpelling(value)) {
-                add(Severity::Warning, section, "non-finite-value",
+                add(at, Severity::Warning, section, "non-finite-value",
                     what + " is read as 0: the reader takes no infinity or NaN");
             } else if (!isWholeNumber(value)) {
-                add(Severity::Error, section, "not-a-number",
+                add(at, Severity::Error, section, "not-a-number",
                     what + " is not a number (read as " + shortestText(parseDouble(value)) + ")");
             } else if (!std::isfinite(parseDouble(value))) {
-                add(Severity::Error, section, "out-of-range",
+                add(at, Severity::Error, section, "out-of-range",
                     what + " is beyond the range of a number (read as infinity)");
             }
         } else if (field->text == &CCardRecord::sameAs) {
-            checkSameAs(section, value);
+            checkSameAs(at, section, value);
         }
     }
 
-    void checkInteger(std::string_view section, const CardField& field, std::string_view held) {
+    void checkInteger(const TextPlace& at, std::string_view section, const CardField& field,
+                      std::string_view held) {
         if (held.empty()) return;
         const std::string what = std::string(field.profileKey) + " = " + std::string(held);
         if (!isWholeInteger(held)) {
-            add(Severity::Error, section, "not-a-number", what + " is not a whole number");
+            add(at, Severity::Error, section, "not-a-number", what + " is not a whole number");
             return;
         }
         const int read = m_profile.GetPrivateProfileIntA(
@@ -263,26 +282,26 @@ private:
         const std::string meant = integerMeant(held);
         const std::string ignored = read > 0 ? "" : ", which is ignored";
         if (meant != formatInt(read)) {
-            add(Severity::Error, section, "out-of-range",
+            add(at, Severity::Error, section, "out-of-range",
                 what +
                     (isBeyondInt(meant) ? " is beyond the range of a whole number"
                                         : " is not read in full") +
                     " (read as " + formatInt(read) + ignored + ")");
         } else if (read <= 0) {
-            add(Severity::Warning, section, "ignored-value",
+            add(at, Severity::Warning, section, "ignored-value",
                 what + " is ignored: only values from 1 up are read");
         }
     }
 
-    void checkSameAs(std::string_view section, const std::string& sameAs) {
+    void checkSameAs(const TextPlace& at, std::string_view section, const std::string& sameAs) {
         if (equalsIgnoreCase(sameAs, section)) {
-            add(Severity::Warning, section, "same-as-self", "same_as names the card itself");
+            add(at, Severity::Warning, section, "same-as-self", "same_as names the card itself");
             return;
         }
         if (!m_document.findSection(sameAs)) {
             // A listed card without a section reads as an empty card; it says so itself.
             if (m_listed.count(lowerAscii(sameAs))) return;
-            add(Severity::Error, section, "same-as-missing",
+            add(at, Severity::Error, section, "same-as-missing",
                 "same_as " + sameAs + " names no section");
             return;
         }
@@ -292,7 +311,7 @@ private:
         if (next.empty() || equalsIgnoreCase(next, sameAs) || equalsIgnoreCase(next, section)) {
             return;
         }
-        add(Severity::Warning, section, "same-as-chain",
+        add(at, Severity::Warning, section, "same-as-chain",
             "same_as chain " + std::string(section) + " -> " + sameAs + " -> " + next +
                 ": only one step is followed, so the values of " + next + " are never taken over");
     }
@@ -304,6 +323,7 @@ private:
     std::unordered_set<std::string> m_listed;     // lowered names the card list holds
     std::unordered_set<std::string> m_mentioned;  // lowered names index entries hold unread
     std::vector<CheckFinding> m_findings;
+    std::vector<TextPlace> m_places;  // where each finding is, its line still uncounted
 };
 
 }  // namespace

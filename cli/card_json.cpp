@@ -28,21 +28,10 @@ nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& reco
     return {};
 }
 
-nlohmann::ordered_json cardJson(const std::string& name, const CCardRecord& record,
-                                const FieldSources& sources) {
-    nlohmann::ordered_json object;
-    object["card"] = displayText(name);
-    nlohmann::ordered_json from;
-    for (std::size_t i = 0; i < kCardFields.size(); ++i) {
-        const std::string key(kCardFields[i].profileKey);
-        object[key] = fieldJson(kCardFields[i], record);
-        const FieldSource source = sources[i];
-        from[key] = source == FieldSource::Own      ? nlohmann::ordered_json("own")
-                    : source == FieldSource::SameAs ? nlohmann::ordered_json("same_as")
-                                                    : nlohmann::ordered_json();
-    }
-    object["from"] = from;
-    return object;
+nlohmann::ordered_json sourceJson(FieldSource source) {
+    return source == FieldSource::Own      ? nlohmann::ordered_json("own")
+           : source == FieldSource::SameAs ? nlohmann::ordered_json("same_as")
+                                           : nlohmann::ordered_json();
 }
 
 std::string dumpJson(const nlohmann::ordered_json& value, int indent) {

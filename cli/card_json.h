@@ -15,9 +15,8 @@ namespace quillmar::cli {
 // an infinite number is the text "inf", which JSON has no number for.
 nlohmann::ordered_json fieldJson(const CardField& field, const CCardRecord& record);
 
-// {"card": name, <the nineteen fields>, "from": {<field>: "own" | "same_as" | null}}.
-nlohmann::ordered_json cardJson(const std::string& name, const CCardRecord& record,
-                                const FieldSources& sources);
+// Where a value came from: "own", "same_as" or null (neither).
+nlohmann::ordered_json sourceJson(FieldSource source);
 
 // `value` as text: indented by `indent` (-1: on one line); bytes that are not
 // UTF-8 become U+FFFD instead of failing.

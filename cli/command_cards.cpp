@@ -35,8 +35,9 @@ std::string jsonText(const std::string& text) {
 void locate(const OutputOptions& options) {
     const std::string path = LocateDefaultDatabase();
     if (options.chosen("locate") == Format::Json) {
-        out().line(jsonObjectOpening("windows", jsonText(path)) +
-                   ",\"native\":" + jsonText(toNativePath(path)) + "}");
+        // "file" as the commands that read the located database name it.
+        out().line(jsonObjectOpening("file", jsonText(toNativePath(path))) + ",\"windows\":" +
+                   jsonText(path) + ",\"native\":" + jsonText(toNativePath(path)) + "}");
         return;
     }
     out().line(path);
@@ -60,13 +61,12 @@ void listCards(const CardOptions& options) {
     CardListOwner owner;
     const Database database = loadCardList(owner, options.db);
     const bool namesOnly = columns.size() == 1 && !columns.front().field;
-    RecordPrinter printer(format, columns, false);
+    RecordPrinter printer(format, columns);
 
     if (format == Format::Text && namesOnly) {
         for (const CardEntry& entry : owner.cardList) out().line(displayText(entry.name));
     } else if (format == Format::Json) {
-        JsonArrayWriter cards(jsonObjectOpening("file", jsonText(database.shown)) + ",\"cards\":[",
-                              "]}");
+        JsonArrayWriter cards(recordsOpening(database.shown), kRecordsClosing);
         static const CCardRecord kNoRecord;
         if (namesOnly) {
             for (const CardEntry& entry : owner.cardList) {
@@ -113,11 +113,14 @@ void showCard(const CardOptions& options) {
     FieldSources sources{};
     LoadMergedCard(owner.profile, database.path, card, record, &sources);
 
-    RecordPrinter printer(format, columns, !fieldsChosen);
+    RecordPrinter printer(format, columns);
     switch (format) {
-        case Format::Json:
-            out().line(printer.jsonObject(card, record, sources, 2));
+        case Format::Json: {
+            JsonArrayWriter cards(recordsOpening(database.shown), kRecordsClosing);
+            cards.add(printer.jsonObject(card, record, sources, -1));
+            cards.finish();
             return;
+        }
         case Format::Text:
             if (fieldsChosen) break;
             // The dialog's labels, in its tab order.
@@ -144,7 +147,7 @@ void addCardCommands(CLI::App& app) {
         "locate",
         "Print the default database path (Windows form), then the native path where it differs.");
     locate->add_flag("--json", locateOptions->json,
-                     "Print {\"schema_version\", \"windows\", \"native\"} as JSON");
+                     "Print {\"schema_version\", \"file\", \"windows\", \"native\"} as JSON");
     locate->footer(commandFooter("0 (the file need not exist)", kLocateExamples));
     locate->callback([locateOptions] { cli::locate(*locateOptions); });
 
@@ -169,12 +172,13 @@ void addCardCommands(CLI::App& app) {
     show->add_option("--db", showOptions->db, "Card database (default: the located one)")
         ->type_name("FILE");
     addOutputOptions(*show, showOptions->output, true);
-    show->footer(std::string(kFieldsHelp) +
-                 "\n--json prints the record with every field and \"from\": where each value "
-                 "came\nfrom (\"own\", \"same_as\" or null).\n" +
-                 commandFooter("0 when the card was shown, 1 when the database has no such card",
-                               "  quillmar-cli show 40-110-021\n"
-                               "  quillmar-cli show 40-110-021 --json | jq .bandwidth\n"));
+    show->footer(
+        std::string(kFieldsHelp) +
+        "\n--json prints {\"schema_version\", \"file\", \"cards\": [RECORD]}, the record "
+        "with\nevery field (or the --fields) and \"from\": where each value came from.\n" +
+        commandFooter("0 when the card was shown, 1 when the database has no such card",
+                      "  quillmar-cli show 40-110-021\n"
+                      "  quillmar-cli show 40-110-021 --json | jq '.cards[0].bandwidth'\n"));
     show->callback([showOptions] { showCard(*showOptions); });
 }
 

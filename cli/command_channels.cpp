@@ -73,10 +73,12 @@ std::unique_ptr<SwitchDriver> bindDriver() {
 }
 
 // The card as the card list holds it. Without --db the name is taken as
-// given: the channel list depends on nothing else.
-std::string selectedCard(const ChannelsOptions& options) {
+// given: the channel list depends on nothing else. `shownDatabase` receives
+// the database as messages name it, when there is one.
+std::string selectedCard(const ChannelsOptions& options, std::string* shownDatabase = nullptr) {
     if (options.db.empty()) return options.card;
     const Database database = databaseFromOption(options.db);
+    if (shownDatabase) *shownDatabase = database.shown;
     CardListOwner owner;
     const ProfileStore::Operation operation(owner.profile);
     requireCardDatabase(owner.profile, database);
@@ -115,11 +117,17 @@ ChannelList listChannels(const std::string& card) {
 
 void printChannels(const ChannelsOptions& options) {
     const Format format = options.output.chosen("channels");
-    const std::string card = selectedCard(options);
+    std::string database;
+    const std::string card = selectedCard(options, &database);
     const ChannelList list = listChannels(card);
     if (format == Format::Json) {
-        JsonArrayWriter names(
-            jsonObjectOpening("card", dumpJson(displayText(card), -1)) + ",\"channels\":[", "]}");
+        // No file is read without --db: "file" is null then.
+        const nlohmann::ordered_json file = options.db.empty()
+                                                ? nlohmann::ordered_json()
+                                                : nlohmann::ordered_json(displayText(database));
+        JsonArrayWriter names(jsonObjectOpening("file", dumpJson(file, -1)) + ",\"card\":" +
+                                  dumpJson(displayText(card), -1) + ",\"channels\":[",
+                              "]}");
         for (std::size_t i = 0; i < list.entries.size(); ++i) {
             if (list.isName[i]) names.add(dumpJson(displayText(list.entries[i]), -1));
         }
@@ -163,7 +171,8 @@ void addChannelCommands(CLI::App& app) {
     channels->footer(
         "\nstdout holds only the names read; each driver failure is a line on stderr,\n"
         "\"quillmar-cli: CARD: Status <hex> - <driver's text>\".\n"
-        "--json prints {\"schema_version\", \"card\", \"channels\": [NAME]}.\n" +
+        "--json prints {\"schema_version\", \"file\", \"card\", \"channels\": [NAME]}; \"file\" "
+        "is the\n--db database, null without one.\n" +
         commandFooter("0 when every name was read, 1 when the driver failed (or, with --db, "
                       "the\nindex does not list CARD)",
                       "  quillmar-cli channels 40-110-021\n"

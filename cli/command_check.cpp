@@ -51,14 +51,20 @@ void runCheck(const CheckOptions& options) {
             list.add(dumpJson({{"subject", displayText(finding.subject)},
                                {"severity", severityName(finding.severity)},
                                {"code", finding.code},
-                               {"message", displayText(finding.message)}},
+                               {"message", displayText(finding.message)},
+                               {"line", finding.line},
+                               {"section", displayText(finding.section)}},
                               -1));
         }
         list.finish();
     } else {
+        // As compilers print: editors and CI annotations jump to FILE:LINE.
+        const std::string file = displayText(database.shown);
         for (const auto& finding : findings) {
-            out().line(displayText(finding.subject) + ": " + severityName(finding.severity) + ": " +
-                       displayText(finding.message));
+            const std::string place =
+                finding.line > 0 ? file + ":" + std::to_string(finding.line) : file;
+            out().line(place + ": " + severityName(finding.severity) + ": " +
+                       displayText(finding.subject) + ": " + displayText(finding.message));
         }
         out().line(std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
                    std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") + " in " +
@@ -77,10 +83,11 @@ void addCheckCommand(CLI::App& app) {
         ->type_name("FILE");
     addOutputOptions(*check, options->output, false);
     check->footer(
-        "\nPrints \"CARD: error|warning: MESSAGE\" per finding, then \"N errors, M warnings in "
-        "FILE\".\n--json prints {\"schema_version\", \"file\", \"errors\", \"warnings\", "
-        "\"findings\":\n[{\"subject\", \"severity\", \"code\", \"message\"}]}; \"code\" is stable "
-        "for scripts.\n" +
+        "\nPrints \"FILE:LINE: error|warning: CARD: MESSAGE\" per finding, LINE the line of the\n"
+        "entry or section header it is about (for a card without a section, its index\n"
+        "entry), then \"N errors, M warnings in FILE\".\n--json prints {\"schema_version\", "
+        "\"file\", \"errors\", \"warnings\", \"findings\":\n[{\"subject\", \"severity\", "
+        "\"code\", \"message\", \"line\", \"section\"}]}; \"code\" is stable\nfor scripts.\n" +
         commandFooter("0 when there are no errors (warnings allowed), 1 when there are",
                       "  quillmar-cli check --db tamrix.ini\n"
                       "  quillmar-cli check --json | jq '.findings[] | select(.severity == "

@@ -32,8 +32,9 @@ level) as the program shows them, in list order:
   + NAME                      listed only in B
   ~ NAME FIELD: OLD -> NEW    a value that differs, as show --json prints it (null: unset)
   ! NAME listed N times in A  compared by its first entry
---json prints {"schema_version", "removed": [NAME], "added": [NAME],
-"changed": [{"card", "field", "old", "new"}], "duplicates": [{"card", "in", "times"}]},
+--json prints {"schema_version", "files": [A, B], "removed": [NAME],
+"added": [NAME], "changed": [{"card", "field", "old", "new"}],
+"duplicates": [{"card", "in", "times"}]},
 values as show --json prints them (null: unset, "inf": infinite).
 )";
 
@@ -76,7 +77,7 @@ void printText(const CardListDiff& diff) {
     cli::out().write(out);
 }
 
-void printJson(const CardListDiff& diff) {
+void printJson(const CardListDiff& diff, const Database& a, const Database& b) {
     using Kind = CardDifference::Kind;
     nlohmann::ordered_json removed = nlohmann::ordered_json::array();
     nlohmann::ordered_json added = nlohmann::ordered_json::array();
@@ -104,6 +105,7 @@ void printJson(const CardListDiff& diff) {
     }
     nlohmann::ordered_json object;
     object["schema_version"] = kJsonSchemaVersion;
+    object["files"] = {displayText(a.shown), displayText(b.shown)};
     object["removed"] = std::move(removed);
     object["added"] = std::move(added);
     object["changed"] = std::move(changed);
@@ -135,7 +137,7 @@ void runDiff(const DiffOptions& options) {
     }
     const CardListDiff diff = diffCardLists(before, after);
     if (format == Format::Json) {
-        printJson(diff);
+        printJson(diff, a, b);
     } else {
         printText(diff);
     }

@@ -76,7 +76,6 @@ void requireCardsOrDatabase(bool anyListed, const Database& database) {
 
 void runFind(const FindOptions& options) {
     const Format format = options.output.chosen("find");
-    const bool fieldsChosen = !options.output.fields.empty();
     const bool records = format == Format::Json || format == Format::Jsonl;
     const std::vector<Column> columns =
         chosenColumns("find", options.output.fields, records ? allColumns() : cardNameColumn());
@@ -84,7 +83,7 @@ void runFind(const FindOptions& options) {
     const Database database = databaseFromOption(options.db);
     requireReadable(database);
 
-    RecordPrinter printer(format, columns, records && !fieldsChosen);
+    RecordPrinter printer(format, columns);
     bool anyListed = false;
     std::size_t found = 0;
     if (format == Format::Jsonl) {
@@ -108,7 +107,7 @@ void runFind(const FindOptions& options) {
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         found = matches.size();
         if (format == Format::Json) {
-            JsonArrayWriter array("[");
+            JsonArrayWriter array(recordsOpening(database.shown), kRecordsClosing);
             for (const auto& [position, card] : matches) {
                 array.add(printer.jsonObject(card.name, card.record, card.sources, -1));
             }
@@ -135,8 +134,8 @@ void addFindCommand(CLI::App& app) {
         ->type_name("FILE");
     addOutputOptions(*find, options->output, true);
     find->footer(std::string(kFindHelp) + kFieldsHelp +
-                 "\n--json prints an array of records as show --json prints them (or of the "
-                 "--fields).\n" +
+                 "\n--json prints {\"schema_version\", \"file\", \"cards\": [RECORD]}, the "
+                 "records as show\n--json prints them (or their --fields).\n" +
                  commandFooter("0 when a card matches, 1 when none does",
                                "  quillmar-cli find 'max_switching_dc_current>=2' "
                                "'max_dc_voltage>=100' 'bandwidth>=1GHz'\n"

@@ -61,7 +61,8 @@ private:
     bool m_empty = true;
 };
 
-// `{"schema_version": 1, "<key>": <value>, ...` without the closing brace.
+// `{"schema_version": N, "<key>": <value>, ...` without the closing brace: every
+// document begins so, "file" (the file read) its first key after the version.
 std::string jsonObjectOpening(const std::string& firstKey, const std::string& firstValueJson);
 
 }  // namespace quillmar::cli

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "card_json.h"
+#include "commands.h"
 #include "failure.h"
 #include "nearest.h"
 #include "output.h"
@@ -74,7 +75,7 @@ Fields (JSON name: type and unit; the merged values, same-as values taken over):
   changeover, disable_check: integer, 0 no, 1 yes
   wire_mode: integer, wires                       configurable: integer, 0 no, N type N
 An unset value is null in JSON and an empty cell in TSV and CSV; an infinite
-number is the text "inf". --json prints one document (schema_version 1);
+number is the text "inf". --json prints one document (schema_version 2);
 --format jsonl one object per line as the records are read (record fields in
 the order of the sections in the file), so memory stays flat however many.)";
 
@@ -141,8 +142,12 @@ std::vector<Column> chosenColumns(const std::string& command, const std::string&
     return columns;
 }
 
-RecordPrinter::RecordPrinter(Format format, std::vector<Column> columns, bool withSources)
-    : m_format(format), m_columns(std::move(columns)), m_withSources(withSources) {}
+std::string recordsOpening(const std::string& shownFile) {
+    return jsonObjectOpening("file", dumpJson(displayText(shownFile), -1)) + ",\"cards\":[";
+}
+
+RecordPrinter::RecordPrinter(Format format, std::vector<Column> columns)
+    : m_format(format), m_columns(std::move(columns)) {}
 
 void RecordPrinter::header() {
     if (m_format != Format::Tsv && m_format != Format::Csv) return;
@@ -156,9 +161,14 @@ void RecordPrinter::header() {
 
 std::string RecordPrinter::jsonObject(const std::string& name, const CCardRecord& record,
                                       const FieldSources& sources, int indent) const {
-    if (m_withSources) return dumpJson(cardJson(name, record, sources), indent);
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const Column& column : m_columns) object[column.name] = columnJson(column, name, record);
+    nlohmann::ordered_json from = nlohmann::ordered_json::object();
+    for (const Column& column : m_columns) {
+        object[column.name] = columnJson(column, name, record);
+        if (column.field)
+            from[column.name] = sourceJson(sources[column.field - kCardFields.data()]);
+    }
+    if (!from.empty()) object["from"] = std::move(from);
     return dumpJson(object, indent);
 }
 

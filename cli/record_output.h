@@ -18,8 +18,9 @@ namespace quillmar::cli {
 enum class Format { Text, Json, Jsonl, Tsv, Csv };
 
 // The version of the JSON the tool prints; it grows when a field changes
-// meaning or goes away, not when one is added.
-inline constexpr int kJsonSchemaVersion = 1;
+// meaning, moves or goes away, not when one is added. 2: every document an
+// object naming its file, show and find records inside "cards".
+inline constexpr int kJsonSchemaVersion = 2;
 
 struct OutputOptions {
     bool json = false;   // --json, the same as --format json
@@ -51,13 +52,24 @@ std::vector<Column> cardNameColumn();   // card
 // The text of the help that lists the fields, their JSON types and units.
 extern const char* const kFieldsHelp;
 
+// The opening of the document list, show and find print with --json,
+// `{"schema_version": N, "file": FILE, "cards": [`, its records one per line
+// (JsonArrayWriter), closed by kRecordsClosing.
+std::string recordsOpening(const std::string& shownFile);
+inline constexpr const char* kRecordsClosing = "]}";
+
 // Writes records to stdout in one form: TSV and CSV with a header line,
 // JSON Lines one object per line, Text as "FIELD<TAB>VALUE" lines (one
-// column: the value alone). JSON (an array) is the caller's to open and
-// close: `jsonObject` gives the element.
+// column: the value alone). JSON is the caller's to open and close
+// (recordsOpening): `jsonObject` gives the element.
+//
+// A JSON record is one shape wherever it is printed: the columns in their
+// order, then "from" telling for each of them but the card where its value
+// came from ("own", "same_as" or null); no "from" when the card alone is
+// printed. show's record is the one with every column.
 class RecordPrinter {
 public:
-    RecordPrinter(Format format, std::vector<Column> columns, bool withSources);
+    RecordPrinter(Format format, std::vector<Column> columns);
 
     void header();  // the header line of TSV and CSV; nothing for the others
     void print(const std::string& name, const CCardRecord& record, const FieldSources& sources);
@@ -67,7 +79,6 @@ public:
 private:
     Format m_format;
     std::vector<Column> m_columns;
-    bool m_withSources;  // the full record with "from", as show --json has it
 };
 
 }  // namespace quillmar::cli

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/text_codec.h"
 #include "profile_edits.h"
@@ -261,6 +262,69 @@ std::string_view ProfileDocument::bodyText(const Section& section,
 
 void ProfileDocument::readParsedText(const std::function<void(std::string_view)>& piece) const {
     m_source->readAll(piece);
+}
+
+std::vector<std::uint64_t> ProfileDocument::lineNumbers(std::span<const TextPlace> places) const {
+    // Nothing asked, nothing read: a clean check never walks the file again.
+    if (places.empty()) return {};
+    constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
+    // Where each place begins in the parsed text; a section's entry lines
+    // are found once for all the places in it.
+    std::vector<std::uint64_t> offsets(places.size(), kUnknown);
+    std::unordered_map<std::size_t, std::vector<std::uint64_t>> entryLines;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const TextPlace& place = places[i];
+        const Section& section = (*m_sections)[place.section];
+        if (section.edited()) continue;
+        if (!place.entry) {
+            // The header's last byte (its line break) lies on its line.
+            offsets[i] = section.hasHeader() && section.bodyBegin > 0 ? section.bodyBegin - 1
+                                                                      : section.bodyBegin;
+            continue;
+        }
+        auto found = entryLines.find(place.section);
+        if (found == entryLines.end()) {
+            std::vector<std::uint64_t> lines;
+            std::vector<char> scratch;
+            std::string_view body = bodyText(section, scratch);
+            const char* const begin = body.data();
+            while (!body.empty()) {
+                const std::string_view line = takeLine(body);
+                if (profileEntry(line)) {
+                    lines.push_back(section.bodyBegin +
+                                    static_cast<std::uint64_t>(line.data() - begin));
+                }
+            }
+            found = entryLines.emplace(place.section, std::move(lines)).first;
+        }
+        if (*place.entry < found->second.size()) offsets[i] = found->second[*place.entry];
+    }
+
+    std::vector<std::size_t> order(places.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+    std::vector<std::uint64_t> numbers(places.size(), 0);
+    std::size_t next = 0;
+    std::uint64_t line = 1;
+    std::uint64_t pieceBegin = 0;
+    // Pieces hold whole lines, so a CR LF never falls between two.
+    readParsedText([&](std::string_view piece) {
+        const char* p = piece.data();
+        const char* const end = p + piece.size();
+        while (next < order.size() && offsets[order[next]] != kUnknown && p < end) {
+            const char* const after = afterLineBreak(findLineBreak(p, end), end);
+            const std::uint64_t afterOffset =
+                pieceBegin + static_cast<std::uint64_t>(after - piece.data());
+            while (next < order.size() && offsets[order[next]] < afterOffset) {
+                numbers[order[next++]] = line;
+            }
+            ++line;
+            p = after;
+        }
+        pieceBegin += piece.size();
+    });
+    return numbers;
 }
 
 std::size_t ProfileDocument::sectionCount() const {

@@ -19,7 +19,7 @@ _quillmar_cli() {
         COMPREPLY=($(compgen -W "$commands --help --help-all --version" -- "$cur"))
         return
     fi
-    local options="--help"
+    local options="--help --help-all"
     case $command in
         locate) options="$options --json" ;;
         list|show|find) options="$options --db --json --format --fields" ;;

@@ -155,17 +155,21 @@ const std::string kFullCard =
     "Override Check\tYES\n";
 
 // Every field of the details view, label, TAB, the text with its padding.
-// Numbers never follow the user's locale: a German one must not write "2,5".
+// Numbers never follow the user's locale: under a German one, adopted by the
+// tool (a library preloaded into it does that, as for find), "2.5e9" must
+// still read as 2.5 GHz and nothing may print as "2,5".
 TEST(CliShow, PrintsEveryFieldOfTheDetailsView) {
     RunOptions german;
-    german.environment = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
-    const struct {
+    german.environment = {{"LC_ALL", "de_DE.UTF-8"},
+                          {"LANG", "de_DE.UTF-8"},
+                          {"LD_PRELOAD", QUILLMAR_ADOPT_LOCALE_LIBRARY}};
+    struct Case {
         const char* name;
         RunOptions options;
-    } cases[] = {
-        {"c_locale", {}},
-        {"comma_decimal_locale", german},
     };
+    std::vector<Case> cases{{"c_locale", {}}};
+    // A Windows program starts in the C locale, and nothing can be preloaded.
+    if (*QUILLMAR_ADOPT_LOCALE_LIBRARY != '\0') cases.push_back({"comma_decimal_locale", german});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult result = runCli({"show", "40-110-021", "--db", kCards}, c.options);
@@ -284,7 +288,10 @@ TEST(CliShow, JsonHoldsTheRecordAndWhereEachValueCameFrom) {
         EXPECT_EQ(result.err, "");
         ASSERT_TRUE(Json::accept(result.out)) << result.out;
         // ordered_json compares the keys in order, too.
-        EXPECT_EQ(Json::parse(result.out), Json::parse(c.expected));
+        EXPECT_EQ(Json::parse(result.out),
+                  Json({{"schema_version", 2},
+                        {"file", kCards},
+                        {"cards", Json::array({Json::parse(c.expected)})}}));
         EXPECT_EQ(result.out.back(), '\n');
     }
 }
@@ -320,13 +327,13 @@ TEST(CliText, CodePage1252DatabasesPrintAsUtf8) {
         }
         const RunResult json = runCli({"show", typed, "--db", db, "--json"});
         ASSERT_TRUE(Json::accept(json.out)) << ::testing::PrintToString(json);
-        const Json record = Json::parse(json.out);
+        const Json record = Json::parse(json.out).at("cards").at(0);
         EXPECT_EQ(record.at("card"), "Z\xC3\xBCrich-1");
         EXPECT_EQ(record.at("same_as"), "B\xC3\xA4rn");
         EXPECT_EQ(record.at("config"), "\xC2\xB5s Z\xC3\xBCrich");
     }
     const RunResult utf8 = runCli({"show", "40-100-001", "--db", db, "--json"});
-    EXPECT_EQ(Json::parse(utf8.out).at("config"), "1 x 16 \xC2\xB5s");
+    EXPECT_EQ(Json::parse(utf8.out).at("cards").at(0).at("config"), "1 x 16 \xC2\xB5s");
 
     // The driver is asked for the model as the file spells it, and its
     // refusal, which names that model, prints as text.
@@ -369,7 +376,7 @@ TEST(CliShow, NamesTheCardAsTheIndexSpellsIt) {
         const RunResult json = runCli({"show", c.typed, "--db", db, "--json"});
         EXPECT_EQ(json.exitCode, 0) << ::testing::PrintToString(json);
         ASSERT_TRUE(Json::accept(json.out)) << json.out;
-        EXPECT_EQ(Json::parse(json.out).at("card"), c.shown);
+        EXPECT_EQ(Json::parse(json.out).at("cards").at(0).at("card"), c.shown);
     }
 }
 
@@ -730,18 +737,19 @@ TEST(CliCheck, FindsTheSamplesDeliberateFaults) {
     EXPECT_EQ(plain.err, "");
     const Lines lines = RunResult::lines(plain.out);
     ASSERT_EQ(lines.size(), 4u) << plain.out;
-    EXPECT_EQ(lines[0].rfind("65-210-001: warning: ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1].rfind("41-120-105: error: ", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("60-550-022: warning: ", 0), 0u) << lines[2];
     // The path the registry's root makes, in the platform's form.
-    EXPECT_EQ(lines[3], "1 error, 2 warnings in " +
-                            toNativePath(kSampleRoot + "\\Drivers\\tamrix\\tamrix.ini"));
+    const std::string located = toNativePath(kSampleRoot + "\\Drivers\\tamrix\\tamrix.ini");
+    // The card without a section at its index entry, the others at their same_as.
+    EXPECT_EQ(lines[0].rfind(located + ":51: warning: 65-210-001: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind(located + ":201: error: 41-120-105: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(located + ":337: warning: 60-550-022: ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "1 error, 2 warnings in " + located);
 
     const RunResult json = runCli({"check", "--db", kSampleDatabase, "--json"});
     EXPECT_EQ(json.exitCode, 1) << ::testing::PrintToString(json);
     ASSERT_TRUE(Json::accept(json.out)) << json.out;
     const Json report = Json::parse(json.out);
-    EXPECT_EQ(report.at("schema_version"), 1);
+    EXPECT_EQ(report.at("schema_version"), 2);
     EXPECT_EQ(report.at("file"), kSampleDatabase);
     EXPECT_EQ(report.at("errors"), 1);
     EXPECT_EQ(report.at("warnings"), 2);
@@ -772,16 +780,18 @@ TEST(CliCheck, ExitStatusFollowsTheErrors) {
             {"warnings_only", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nbandwith = 2\r\n", 0,
              "0 errors, 1 warning in ",
              R"([{"subject": "40-1", "severity": "warning", "code": "unknown-key",
-                 "message": "unknown key \"bandwith\" is never read"}])"},
+                 "message": "unknown key \"bandwith\" is never read", "line": 4,
+                 "section": "40-1"}])"},
             // A listed card without a section reads as an empty card.
             {"listed_without_section", "[MODULE_INDEX]\r\n1 = 40-1\r\n", 0,
              "0 errors, 1 warning in ",
              R"([{"subject": "40-1", "severity": "warning", "code": "no-section",
-                 "message": "listed in the index (entry 1) but has no section, so the card shows no values"}])"},
+                 "message": "listed in the index (entry 1) but has no section, so the card shows no values",
+                 "line": 2, "section": "MODULE_INDEX"}])"},
             {"an_error", "[MODULE_INDEX]\r\n1 = 40-1\r\n[40-1]\r\nsame_as = 40-9\r\n", 1,
              "1 error, 0 warnings in ",
              R"([{"subject": "40-1", "severity": "error", "code": "same-as-missing",
-                 "message": "same_as 40-9 names no section"}])"},
+                 "message": "same_as 40-9 names no section", "line": 4, "section": "40-1"}])"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -808,6 +818,102 @@ TEST(CliCheck, ExitStatusFollowsTheErrors) {
         EXPECT_EQ(result.err,
                   "quillmar-cli: " + dir.file("none.ini") + ": No such file or directory\n");
     }
+}
+
+// Each finding names the file and the line it is about, as compilers do
+// (FILE:LINE: error|warning: CARD: MESSAGE), whichever line ends and text
+// encoding the file has: a value at its entry, a section at its header, a
+// card listed without a section at the index entry that names it.
+TEST(CliCheck, FindingsNameTheirLine) {
+    const std::string lf = readBytes(dataPath("check_lines.ini"));
+    const Lines expected = {
+        "FILE:23: warning: 40-good: the section appears again further down; only the first one "
+        "is read",
+        "FILE:10: warning: 40-ZERO: index key \"01\" is never read: the reader asks for the keys "
+        "1, 2, 3, ... only",
+        "FILE:11: error: MODULE_INDEX: entry 5 is missing or empty, so the entry after it (6) is "
+        "never listed",
+        "FILE:8: warning: 40-NOSECTION: listed in the index (entry 3) but has no section, so the "
+        "card shows no values",
+        "FILE:9: error: 40-GOOD: listed twice in the index (entries 1 and 4)",
+        "FILE:11: warning: 40-AFTER: listed in the index (entry 6) but has no section, so the card "
+        "shows no values",
+        "FILE:18: error: 40-BAD: bandwidth = abc is not a number (read as 0)",
+        "FILE:19: warning: 40-BAD: unknown key \"bandwith\" is never read",
+        "FILE:20: error: 40-BAD: same_as 40-NOWHERE names no section",
+        "FILE:21: warning: 40-UNLISTED: no index entry lists this section",
+        "4 errors, 6 warnings in FILE",
+    };
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    const auto utf16 = [](const std::string& text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : text) {
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return bytes;
+    };
+    const std::string crlf = replaced(lf, "\n", "\r\n");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"lf", lf},
+        {"crlf", crlf},
+        {"lone_cr", replaced(lf, "\n", "\r")},
+        {"utf8_bom", "\xEF\xBB\xBF" + crlf},
+        {"utf16le", utf16(crlf, false)},
+        {"utf16be", utf16(lf, true)},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string db = dir.write(std::string(c.name) + ".ini", c.bytes);
+        const RunResult result = runCli({"check", "--db", db});
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.err, "");
+        Lines want;
+        for (const std::string& line : expected) want.push_back(replaced(line, "FILE", db));
+        EXPECT_EQ(RunResult::lines(result.out), want);
+
+        const RunResult json = runCli({"check", "--db", db, "--json"});
+        ASSERT_TRUE(Json::accept(json.out)) << json.out;
+        const Json findings = Json::parse(json.out).at("findings");
+        ASSERT_EQ(findings.size(), 10u);
+        EXPECT_EQ(findings[0].at("line"), 23);
+        EXPECT_EQ(findings[0].at("section"), "40-good");
+        EXPECT_EQ(findings[3].at("section"), "MODULE_INDEX");  // 40-NOSECTION's entry
+        EXPECT_EQ(findings[9].at("line"), 21);
+    }
+}
+
+// A large database is read a window at a time: the lines still count from
+// the file's first, up to a fault near its end.
+TEST(CliCheck, FindingsNameTheirLineInALargeDatabase) {
+    constexpr int kCards = 50000;
+    std::string bytes = "[MODULE_INDEX]\r\n";
+    for (int i = 1; i <= kCards; ++i)
+        bytes += std::to_string(i) + "=40-" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= kCards; ++i) {
+        bytes += "[40-" + std::to_string(i) +
+                 "]\r\nbandwidth=1e9\r\nwire_mode=" + (i == kCards - 1 ? "x" : "2") + "\r\n";
+    }
+    ASSERT_GT(bytes.size(), std::size_t{2} << 20);
+    TempDir dir;
+    const std::string db = dir.write("large.ini", bytes);
+    const RunResult result = runCli({"check", "--db", db});
+    EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+    // The index's lines, then three lines a card: the wire_mode of the last but one.
+    const std::uint64_t line = 1 + kCards + 3 * std::uint64_t{kCards - 2} + 3;
+    EXPECT_EQ(RunResult::lines(result.out),
+              (Lines{db + ":" + std::to_string(line) + ": error: 40-" + std::to_string(kCards - 1) +
+                         ": wire_mode = x is not a whole number",
+                     "1 error, 0 warnings in " + db}));
 }
 
 // --- channels and export ----------------------------------------------------
@@ -849,9 +955,10 @@ TEST(CliChannels, RefusedModelPrintsTheDriversErrorOnStderr) {
             if (json) arguments.push_back("--json");
             const RunResult result = runCli(arguments);
             EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
-            EXPECT_EQ(result.out, json ? "{\"schema_version\":1,\"card\":\"" + std::string(card) +
-                                             "\",\"channels\":[]}\n"
-                                       : "");
+            EXPECT_EQ(result.out,
+                      json ? "{\"schema_version\":2,\"file\":" + Json(kSampleDatabase).dump() +
+                                 ",\"card\":\"" + std::string(card) + "\",\"channels\":[]}\n"
+                           : "");
             EXPECT_EQ(result.err, "quillmar-cli: " + std::string(card) +
                                       ": Status bffa4002 - tamrix: unknown model " + card + "\n");
         }

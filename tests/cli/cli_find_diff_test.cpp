@@ -2,6 +2,8 @@
 // their usage errors, run as a separate process on small fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -128,26 +130,36 @@ TEST(CliFind, NumbersIgnoreTheLocale) {
               "number; try 'quillmar-cli find --help'\n");
 }
 
-// --json prints each matching card as show --json prints it.
-TEST(CliFind, JsonHoldsTheRecordsAsShowPrintsThem) {
+// --json prints each matching card as show --json prints it, and as list
+// --fields all prints it, in the document list and show print.
+TEST(CliFind, JsonHoldsTheRecordsAsShowAndListPrintThem) {
     const RunResult result = find({"bandwidth>=1GHz", "--json"});
     EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
     ASSERT_TRUE(Json::accept(result.out)) << result.out;
-    const Json records = Json::parse(result.out);
+    const Json document = Json::parse(result.out);
+    EXPECT_EQ(document.at("file"), kFindCards);
+    const Json& records = document.at("cards");
     ASSERT_EQ(records.size(), 3u) << result.out;
+
+    const RunResult listed = runCli({"list", "--db", kFindCards, "--fields", "all", "--json"});
+    ASSERT_TRUE(Json::accept(listed.out)) << listed.out;
+    const Json listedRecords = Json::parse(listed.out).at("cards");
     for (const Json& record : records) {
         const std::string card = record.at("card").get<std::string>();
         SCOPED_TRACE(card);
         const RunResult shown = runCli({"show", card, "--db", kFindCards, "--json"});
         ASSERT_TRUE(Json::accept(shown.out)) << shown.out;
-        EXPECT_EQ(record, Json::parse(shown.out));
+        EXPECT_EQ(Json::parse(shown.out).at("cards"), Json::array({record}));
+        EXPECT_NE(std::find(listedRecords.begin(), listedRecords.end(), record),
+                  listedRecords.end());
     }
     EXPECT_EQ(records[2].at("from").at("bandwidth"), "same_as");  // 52-300-001
 
-    // No match: an empty array and exit status 1.
+    // No match: no records and exit status 1.
     const RunResult none = find({"bandwidth>9GHz", "--json"});
     EXPECT_EQ(none.exitCode, 1) << ::testing::PrintToString(none);
-    EXPECT_EQ(none.out, "[]\n");
+    EXPECT_EQ(none.out,
+              "{\"schema_version\":2,\"file\":" + Json(kFindCards).dump() + ",\"cards\":[]}\n");
 }
 
 // A missing database is trouble, not "no match": a typo must not pass a gate.
@@ -271,8 +283,9 @@ TEST(CliDiff, JsonGroupsTheDifferences) {
     EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
     EXPECT_EQ(result.err, "");
     ASSERT_TRUE(Json::accept(result.out)) << result.out;
-    EXPECT_EQ(Json::parse(result.out), Json::parse(R"json({
-        "schema_version": 1,
+    Json expected = Json::parse(R"json({
+        "schema_version": 2,
+        "files": ["A", "B"],
         "removed": ["40-3"],
         "added": ["40-4", "40-CASE-NOT"],
         "changed": [
@@ -285,14 +298,17 @@ TEST(CliDiff, JsonGroupsTheDifferences) {
         "duplicates": [
             {"card": "40-5", "in": "A", "times": 2},
             {"card": "40-5", "in": "B", "times": 2},
-            {"card": "40-six", "in": "A", "times": 2}]})json"));
+            {"card": "40-six", "in": "A", "times": 2}]})json");
+    expected["files"] = Json::array({kDiffA, kDiffB});
+    EXPECT_EQ(Json::parse(result.out), expected);
 
     const RunResult same = runCli({"diff", kFindCards, kFindCards, "--json"});
     EXPECT_EQ(same.exitCode, 0) << ::testing::PrintToString(same);
     ASSERT_TRUE(Json::accept(same.out)) << same.out;
-    EXPECT_EQ(Json::parse(same.out),
-              Json::parse(R"({"schema_version": 1, "removed": [], "added": [], "changed": [],
-                              "duplicates": []})"));
+    Json sameExpected = Json::parse(R"({"schema_version": 2, "files": [], "removed": [],
+                                        "added": [], "changed": [], "duplicates": []})");
+    sameExpected["files"] = Json::array({kFindCards, kFindCards});
+    EXPECT_EQ(Json::parse(same.out), sameExpected);
 }
 
 // A file that cannot be read is trouble, not an empty list: a typo must not

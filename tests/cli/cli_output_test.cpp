@@ -40,12 +40,12 @@ TEST(CliOutput, GoldenOutputs) {
         {"list_json",
          {"list", "--db", "DB", "--json"},
          "[MODULE_INDEX]\r\n1=40-2\r\n2=40-1\r\n[40-1]\r\n",
-         "{\"schema_version\":1,\"file\":\"DB\",\"cards\":[\n{\"card\":\"40-1\"},\n"
+         "{\"schema_version\":2,\"file\":\"DB\",\"cards\":[\n{\"card\":\"40-1\"},\n"
          "{\"card\":\"40-2\"}\n]}\n"},
         {"list_json_of_no_cards",
          {"list", "--db", "DB", "--json"},
          "[MODULE_INDEX]\r\n",
-         "{\"schema_version\":1,\"file\":\"DB\",\"cards\":[]}\n"},
+         "{\"schema_version\":2,\"file\":\"DB\",\"cards\":[]}\n"},
         {"list_fields_csv_with_merged_values",
          {"list", "--db", kCards, "--fields", "card,bandwidth,config,same_as", "--format", "csv"},
          "",
@@ -78,7 +78,8 @@ TEST(CliOutput, GoldenOutputs) {
         {"show_fields_json",
          {"show", "40-1", "--db", "DB", "--fields", "bandwidth,changeover", "--json"},
          kAwkward,
-         "{\n  \"bandwidth\": \"inf\",\n  \"changeover\": null\n}\n"},
+         "{\"schema_version\":2,\"file\":\"DB\",\"cards\":[\n{\"bandwidth\":\"inf\","
+         "\"changeover\":null,\"from\":{\"bandwidth\":\"own\",\"changeover\":null}}\n]}\n"},
         {"find_prefix_is_not_contains", {"find", "--db", "DB", "card^=40-"}, kAwkward, "40-1\n"},
         {"find_contains_matches_inside",
          {"find", "--db", "DB", "card~40-"},
@@ -92,8 +93,9 @@ TEST(CliOutput, GoldenOutputs) {
          {"find", "--db", kCards, "card^=40-", "--format", "jsonl", "--fields",
           "card,settling_time"},
          "",
-         "{\"card\":\"40-110-021\",\"settling_time\":0.5}\n"
-         "{\"card\":\"40-110-022\",\"settling_time\":0.5}\n"},
+         "{\"card\":\"40-110-021\",\"settling_time\":0.5,\"from\":{\"settling_time\":\"own\"}}\n"
+         "{\"card\":\"40-110-022\",\"settling_time\":0.5,\"from\":{\"settling_time\":\"same_"
+         "as\"}}\n"},
         {"find_tsv",
          {"find", "--db", kCards, "wire_mode>=2", "--format", "tsv", "--fields", "card,wire_mode"},
          "",
@@ -101,13 +103,15 @@ TEST(CliOutput, GoldenOutputs) {
         {"check_json",
          {"check", "--db", "DB", "--json"},
          "[MODULE_INDEX]\r\n1=40-1\r\n[40-1]\r\nbandwith=2\r\n",
-         "{\"schema_version\":1,\"file\":\"DB\",\"errors\":0,\"warnings\":1,\"findings\":[\n"
+         "{\"schema_version\":2,\"file\":\"DB\",\"errors\":0,\"warnings\":1,\"findings\":[\n"
          "{\"subject\":\"40-1\",\"severity\":\"warning\",\"code\":\"unknown-key\","
-         "\"message\":\"unknown key \\\"bandwith\\\" is never read\"}\n]}\n"},
+         "\"message\":\"unknown key \\\"bandwith\\\" is never read\",\"line\":4,"
+         "\"section\":\"40-1\"}\n]}\n"},
         {"channels_json",
          {"channels", "40-000-000", "--json"},
          "",
-         "{\"schema_version\":1,\"card\":\"40-000-000\",\"channels\":[\n\"ch1\",\n\"ch2\",\n"
+         "{\"schema_version\":2,\"file\":null,\"card\":\"40-000-000\",\"channels\":[\n\"ch1\","
+         "\n\"ch2\",\n"
          "\"ch3\",\n\"ch4\",\n\"ch5\",\n\"ch6\",\n\"ch7\",\n\"ch8\"\n]}\n"},
     };
     for (const auto& c : cases) {
@@ -139,8 +143,86 @@ TEST(CliOutput, LocateJson) {
     const RunResult result = runCli({"locate", "--json"}, withRoot("D:\\IVI"));
     EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
     const std::string windows = "D:\\IVI\\Drivers\\tamrix\\tamrix.ini";
-    EXPECT_EQ(result.out, "{\"schema_version\":1,\"windows\":" + Json(windows).dump() +
+    EXPECT_EQ(result.out, "{\"schema_version\":2,\"file\":" + Json(toNativePath(windows)).dump() +
+                              ",\"windows\":" + Json(windows).dump() +
                               ",\"native\":" + Json(toNativePath(windows)).dump() + "}\n");
+}
+
+// The commands whose --help offers --json, read from the tool's own help.
+Lines commandsWithJson() {
+    const RunResult help = runCli({"--help"});
+    Lines commands;
+    bool inCommands = false;
+    for (const std::string& line : RunResult::lines(help.out)) {
+        if (line.rfind("Subcommands:", 0) == 0) {
+            inCommands = true;
+        } else if (inCommands && line.rfind("  ", 0) == 0) {
+            const std::size_t begin = line.find_first_not_of(' ');
+            const std::string name = line.substr(begin, line.find(' ', begin) - begin);
+            if (runCli({name, "--help"}).out.find("--json") != std::string::npos)
+                commands.push_back(name);
+        } else if (inCommands && !line.empty()) {
+            inCommands = false;
+        }
+    }
+    return commands;
+}
+
+// Every JSON document of every command, success or not, is one object whose
+// first key is schema_version (2) and which names the file it read: "file",
+// or "files" for diff's two (null for channels without --db, which reads
+// none). A command that learns --json must join the table.
+TEST(CliOutput, EveryJsonDocumentHasTheEnvelope) {
+    TempDir dir;
+    const std::string csv = dataPath("cli_cards.csv");
+    const struct {
+        Lines arguments;
+        int exitCode;
+        const char* fileKey;
+        Json file;
+    } cases[] = {
+        {{"locate", "--json"}, 0, "file", toNativePath("D:\\IVI\\Drivers\\tamrix\\tamrix.ini")},
+        {{"list", "--db", kCards, "--json"}, 0, "file", kCards},
+        {{"list", "--db", kCards, "--fields", "all", "--format", "json"}, 0, "file", kCards},
+        {{"show", "40-110-022", "--db", kCards, "--json"}, 0, "file", kCards},
+        {{"show", "40-110-022", "--db", kCards, "--fields", "config", "--json"}, 0, "file", kCards},
+        {{"find", "--db", kCards, "wire_mode>=2", "--json"}, 0, "file", kCards},
+        {{"find", "--db", kCards, "wire_mode>=99", "--json"}, 1, "file", kCards},
+        {{"check", "--db", kCards, "--json"}, 0, "file", kCards},
+        {{"check", "--db", kSampleDatabase, "--json"}, 1, "file", kSampleDatabase},
+        {{"diff", kCards, kSampleDatabase, "--json"},
+         1,
+         "files",
+         Json::array({kCards, kSampleDatabase})},
+        {{"channels", "40-110-021", "--json"}, 0, "file", nullptr},
+        {{"channels", "40-110-021", "--db", kCards, "--json"}, 0, "file", kCards},
+        {{"convert", csv, dir.file("out.ini"), "--json"}, 0, "file", dir.file("out.ini")},
+    };
+    std::vector<std::string> covered;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        covered.push_back(c.arguments.front());
+        const RunResult result = runCli(c.arguments, withRoot("D:\\IVI"));
+        EXPECT_EQ(result.exitCode, c.exitCode) << ::testing::PrintToString(result);
+        ASSERT_TRUE(Json::accept(result.out)) << result.out;
+        const Json document = Json::parse(result.out);
+        ASSERT_TRUE(document.is_object()) << result.out;
+        ASSERT_FALSE(document.empty());
+        EXPECT_EQ(document.begin().key(), "schema_version");
+        EXPECT_EQ(document.begin().value(), 2);
+        EXPECT_EQ(document.value(c.fileKey, Json("missing")), c.file) << result.out;
+        // One record shape: list, show and find print theirs in "cards".
+        const std::string& command = c.arguments.front();
+        if (command == "list" || command == "show" || command == "find") {
+            EXPECT_TRUE(document.at("cards").is_array()) << result.out;
+        }
+    }
+    // The table covers exactly the commands that offer --json.
+    std::sort(covered.begin(), covered.end());
+    covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+    Lines offered = commandsWithJson();
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, covered);
 }
 
 // Every JSON Lines line is a record of its own, the same as the element
@@ -151,7 +233,7 @@ TEST(CliOutput, JsonLinesHoldTheRecordsOfTheArray) {
         runCli({"find", "--db", kSampleDatabase, "card~-", "--format", "jsonl"});
     ASSERT_EQ(array.exitCode, 0) << ::testing::PrintToString(array);
     ASSERT_EQ(lines.exitCode, 0) << ::testing::PrintToString(lines);
-    const Json records = Json::parse(array.out);
+    const Json records = Json::parse(array.out).at("cards");
     std::vector<Json> expected(records.begin(), records.end());
     std::vector<Json> streamed;
     for (const std::string& line : RunResult::lines(lines.out))
@@ -198,7 +280,12 @@ TEST(CliOutput, DatabaseFromStandardInput) {
         const RunResult fromFile = runCli(c.fromFile);
         EXPECT_EQ(fromInput.exitCode, fromFile.exitCode) << ::testing::PrintToString(fromInput);
         EXPECT_FALSE(fromInput.out.empty());
-        EXPECT_EQ(fromInput.out, fromFile.out);
+        // A JSON document names the file as typed.
+        std::string expected = fromFile.out;
+        if (const auto at = expected.find(Json(kCards).dump()); at != std::string::npos) {
+            expected.replace(at, Json(kCards).dump().size(), "\"-\"");
+        }
+        EXPECT_EQ(fromInput.out, expected);
     }
     // A check names the file as typed.
     const RunResult check = runCliInShell("/bin/sh", script, {"check", "--db", "-"});
@@ -248,7 +335,7 @@ TEST(CliOutput, ConvertWarningsInBulk) {
     EXPECT_EQ(json.err, "24 cards written\n");
     ASSERT_TRUE(Json::accept(json.out)) << json.out;
     const Json report = Json::parse(json.out);
-    EXPECT_EQ(report.at("schema_version"), 1);
+    EXPECT_EQ(report.at("schema_version"), 2);
     EXPECT_EQ(report.at("cards_written"), kCount);
     EXPECT_EQ(report.at("warnings").size(), 16u);
     EXPECT_EQ(report.at("warnings").at(0), (Json{{"card", "40-11"}, {"problem", blank}}));

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -145,6 +147,42 @@ TEST_F(ProfileTest, ManyNamesAtOnceFindWhatOneAtATimeFinds) {
         }
     }
     EXPECT_EQ(document->findSections(std::vector<std::string_view>{"S7"}).front(), 8u);
+}
+
+// The line numbers a message names: a header at its line, an entry by its
+// place among the section's entries (lines without "=" skipped), LF, CR LF
+// and a lone CR each ending one line; nothing for a section written since,
+// an entry past the last, or no place at all.
+TEST_F(ProfileTest, NamesTheLinesOfHeadersAndEntries) {
+    const std::string text =
+        "; comment\r\n[s]\r\nk=1\r\n\r\nno equals\nj=2\n[t]\rx=3\r[u]\nw=1\nv=2";
+    const auto document = ProfileDocument::parse(std::string_view(text));
+    ASSERT_EQ(document->sectionCount(), 4u);  // the lines before [s] are one
+    const struct {
+        TextPlace place;
+        std::uint64_t line;
+    } cases[] = {
+        {{1, std::nullopt}, 2}, {{1, 0}, 3}, {{1, 1}, 6},
+        {{2, std::nullopt}, 7}, {{2, 0}, 8}, {{3, std::nullopt}, 9},
+        {{3, 1}, 11},           {{3, 2}, 0}, {{0, 0}, 0},
+    };
+    std::vector<TextPlace> places;
+    for (const auto& c : cases) places.push_back(c.place);
+    // Asked in no order, and one place twice.
+    std::reverse(places.begin(), places.end());
+    places.push_back(cases[1].place);
+    const std::vector<std::uint64_t> lines = document->lineNumbers(places);
+    ASSERT_EQ(lines.size(), places.size());
+    for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i], cases[std::size(cases) - 1 - i].line);
+    }
+    EXPECT_EQ(lines.back(), 3u);
+    EXPECT_EQ(document->lineNumbers({}), std::vector<std::uint64_t>{});
+
+    document->setValue("t", "x", "4");
+    EXPECT_EQ(document->lineNumbers(std::vector<TextPlace>{{2, 0}, {1, 1}}),
+              (std::vector<std::uint64_t>{0, 6}));
 }
 
 TEST_F(ProfileTest, CutsValuesToTheBuffer) {

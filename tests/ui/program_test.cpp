@@ -59,6 +59,17 @@ std::size_t colourCount(const QImage& picture) {
     return colours.size();
 }
 
+// Where this run keeps its pictures: the build tree's tests/ui for the plain
+// run, a folder of its own below it for each other run (a locale, a font
+// setup), so that runs ctest starts side by side never write one file.
+QDir outputFolder() {
+    QDir folder(QUILLMAR_UI_TEST_OUTPUT_DIR);
+    const QString run = qEnvironmentVariable("QUILLMAR_TEST_RUN");
+    if (run.isEmpty() || run == "C") return folder;
+    EXPECT_TRUE(folder.mkpath(run)) << run.toStdString();
+    return QDir(folder.filePath(run));
+}
+
 // Renders the dialog on the bundled sample with the simulated driver after
 // selecting a card, and keeps the picture in the build tree to look at: the
 // banner, the icon and the controls give it many colours, a render that
@@ -77,7 +88,8 @@ TEST(ScreenshotTest, RendersTheDialogOnTheSample) {
     EXPECT_FALSE(listLines(*control<QListView>(dialog, 1033)).empty());
 
     const QImage picture = dialog.grab().toImage();
-    const QString path = QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-dialog.png");
+    const QDir folder = outputFolder();
+    const QString path = folder.filePath("quillmar-dialog.png");
     EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
     EXPECT_EQ(QImage(path).size(), dialog.size() * dialog.devicePixelRatio());
     EXPECT_GT(colourCount(picture), 16u) << path.toStdString();
@@ -85,13 +97,11 @@ TEST(ScreenshotTest, RendersTheDialogOnTheSample) {
     // The two small dialogs beside it.
     ui::CAboutDlg about(&dialog);
     const QImage aboutPicture = about.grab().toImage();
-    EXPECT_TRUE(
-        aboutPicture.save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-about.png")));
+    EXPECT_TRUE(aboutPicture.save(folder.filePath("quillmar-about.png")));
     EXPECT_GT(colourCount(aboutPicture), 16u);
     ui::CErrMessage error("Status bffa4001 - tamrix: model 49-100-001 is not known", &dialog);
     const QImage errorPicture = error.grab().toImage();
-    EXPECT_TRUE(
-        errorPicture.save(QDir(QUILLMAR_UI_TEST_OUTPUT_DIR).filePath("quillmar-error.png")));
+    EXPECT_TRUE(errorPicture.save(folder.filePath("quillmar-error.png")));
     EXPECT_GT(colourCount(errorPicture), 16u);
 }
 

@@ -49,6 +49,14 @@ class EditModel;
 class NameIndex;
 class SectionSource;
 
+// A line of a document as parsed, for messages that name it: a section's
+// header line, or the line of its entry number `entry` in the order
+// ProfileDocument::entries gives them.
+struct TextPlace {
+    std::size_t section = 0;
+    std::optional<std::size_t> entry;
+};
+
 class ProfileDocument {
 public:
     // How the file's text is stored on disk; writing back keeps it.
@@ -126,6 +134,12 @@ public:
     // last may lack its line end): the file's bytes, or for a UTF-16 file
     // its text as UTF-8. Writes do not change it.
     void readParsedText(const std::function<void(std::string_view)>& piece) const;
+
+    // The line numbers (from 1) of `places` in the parsed text, lines ended
+    // by LF, CR LF or a lone CR as parsing ends them; 0 for a place in a
+    // section written since, or past its entries. Lines are counted only
+    // here, in one pass over the text up to the last place: ask once for all.
+    std::vector<std::uint64_t> lineNumbers(std::span<const TextPlace> places) const;
 
     ProfileReadPaths readPaths() const;
 
