@@ -71,12 +71,12 @@ Units: V, mV, uV, kV (voltage); A, mA, uA, kA (current); Hz, kHz, MHz, GHz
 K is a share: 0 < K <= 1.
 
 Prints, in list order, each card that fits with its binding limit (the least
-headroom) and the load's share of it:
+headroom) and the load's share of it (here 45 V, 1 A on the bundled sample):
   40-110-021<TAB>fits<TAB>carry power 45 W of 60 W (75 %)
 with --all also each card that does not fit, with the first limit exceeded and
-by how much, and each that cannot be judged:
-  40-110-021<TAB>exceeds<TAB>switching power 200 W of 60 W (333.3 %), over by 140 W
-  49-100-001<TAB>unset<TAB>max_carry_dc_power, max_switching_dc_power unset
+by how much, and each that cannot be judged (here 100 V, 2 A, then 45 V, 1 A):
+  40-110-021<TAB>exceeds<TAB>carry power 200 W of 60 W (333.3 %), over by 140 W
+  49-100-001<TAB>unset<TAB>max_switching_dc_current, max_carry_dc_power, [...] unset
 --card NAME checks one card and lists every limit after that line:
   LIMIT<TAB>VALUE of LIMIT (SHARE)<TAB>fits | exceeds by X | unset<TAB>FIELD, own | same_as
 --json prints {"schema_version", "file", "load", "cards": [{"card", "verdict",
