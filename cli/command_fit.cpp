@@ -77,7 +77,7 @@ with --all also each card that does not fit, with the first limit exceeded and
 by how much, and each that cannot be judged (here 100 V, 2 A, then 45 V, 1 A):
   40-110-021<TAB>exceeds<TAB>carry power 200 W of 60 W (333.3 %), over by 140 W
   49-100-001<TAB>unset<TAB>max_switching_dc_current, max_carry_dc_power, [...] unset
---card NAME checks one card and lists every limit after that line:
+--card NAME checks one card and lists every limit after its line, as
   LIMIT<TAB>VALUE of LIMIT (SHARE)<TAB>fits | exceeds by X | unset<TAB>FIELD, own | same_as
 --json prints {"schema_version", "file", "load", "cards": [{"card", "verdict",
 "binding", "headroom", "limits": [{"name", "field", "source", "value", "rating",
