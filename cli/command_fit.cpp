@@ -348,6 +348,14 @@ public:
     void print(const CardFit& card, bool everyLimit) const {
         switch (m_format) {
             case Format::Text:
+                if (m_fieldsChosen) {
+                    // As find prints chosen fields: the value alone, or FIELD<TAB>VALUE lines.
+                    for (const FitColumn& column : m_columns) {
+                        const std::string value = formatCell(Format::Tsv, cell(card, column));
+                        out().line(m_columns.size() == 1 ? value : column.name + "\t" + value);
+                    }
+                    return;
+                }
                 out().line(displayText(card.name) + "\t" + verdictName(card.result.verdict) + "\t" +
                            decisiveText(card.result));
                 if (!everyLimit) return;

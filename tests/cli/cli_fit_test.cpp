@@ -276,17 +276,25 @@ TEST(CliFit, TablesAndJsonLines) {
                      "40-100-007,max_switching_dc_power,same_as,0.75,220.0,",
                      "40-100-008,max_switching_dc_power,same_as,0.75,220.0,"}));
 
+    // Chosen fields as text, as find prints them.
+    const RunResult names = runCli(with(load, {"--fields", "card"}));
+    EXPECT_EQ(names.out, "40-100-001\n40-100-004\n40-100-006\n40-100-007\n40-100-008\n");
+    const RunResult pairs =
+        runCli(with(load, {"--fields", "card,binding", "--card", "40-100-004"}));
+    EXPECT_EQ(pairs.out, "card\t40-100-004\nbinding\tcarry current\n");
+
     // One object per line, each as --json prints it, in the file's order.
     const RunResult jsonl = runCli(with(load, {"--format", "jsonl"}));
     EXPECT_EQ(jsonl.exitCode, 0) << ::testing::PrintToString(jsonl);
-    Lines names;
+    Lines streamed;
     for (const std::string& line : RunResult::lines(jsonl.out)) {
         ASSERT_TRUE(Json::accept(line)) << line;
         const Json card = Json::parse(line);
         EXPECT_EQ(card.at("verdict"), "fits");
-        names.push_back(card.at("card"));
+        streamed.push_back(card.at("card"));
     }
-    EXPECT_EQ(names, (Lines{"40-100-008", "40-100-007", "40-100-006", "40-100-004", "40-100-001"}));
+    EXPECT_EQ(streamed,
+              (Lines{"40-100-008", "40-100-007", "40-100-006", "40-100-004", "40-100-001"}));
 }
 
 // The bundled sample, worked by hand from sample/Drivers/tamrix/tamrix.ini.
