@@ -39,6 +39,11 @@ struct FitOptions {
     std::string frequency;
     std::string impedance;
     std::string derate;
+    // Given at all: an empty value is a bad one, not none.
+    const CLI::Option* frequencyOption = nullptr;
+    const CLI::Option* impedanceOption = nullptr;
+    const CLI::Option* derateOption = nullptr;
+    const CLI::Option* cardOption = nullptr;
     bool all = false;
     std::string card;
     std::string db;
@@ -292,13 +297,13 @@ Load loadOf(const FitOptions& options) {
     load.current = loadValue(LoadOption::Current, "--current", options.current);
     load.ac = options.ac;
     load.hot = !options.cold;
-    if (!options.frequency.empty()) {
+    if (options.frequencyOption->count() > 0) {
         load.frequency = loadValue(LoadOption::Frequency, "--frequency", options.frequency);
     }
-    if (!options.impedance.empty()) {
+    if (options.impedanceOption->count() > 0) {
         load.impedance = loadValue(LoadOption::Impedance, "--impedance", options.impedance);
     }
-    if (!options.derate.empty()) {
+    if (options.derateOption->count() > 0) {
         load.derate = loadValue(LoadOption::Derate, "--derate", options.derate);
     }
     return load;
@@ -449,7 +454,7 @@ void runFit(const FitOptions& options) {
     const bool fieldsChosen = !options.output.fields.empty();
     const FitPrinter printer(format, fitColumns(options.output.fields), fieldsChosen);
     const Load load = loadOf(options);
-    if (!options.card.empty()) {
+    if (options.cardOption->count() > 0) {
         fitOneCard(options, load, printer, format);
         return;
     }
@@ -512,16 +517,20 @@ void addFitCommand(CLI::App& app) {
     fit->add_flag("--dc", options->dc, "A DC load (the default)");
     fit->add_flag("--hot", options->hot, "Switched under load (the default)");
     fit->add_flag("--cold", options->cold, "Switched without current, then carried");
-    fit->add_option("--frequency", options->frequency, "Checked against the bandwidth, e.g. 10MHz")
-        ->type_name("F");
-    fit->add_option("--impedance", options->impedance,
-                    "Matched with the characteristic impedance within 5 %, e.g. 50ohm")
-        ->type_name("Z");
-    fit->add_option("--derate", options->derate, "Every limit times K, 0 < K <= 1, e.g. 0.8")
-        ->type_name("K");
+    options->frequencyOption = fit->add_option("--frequency", options->frequency,
+                                               "Checked against the bandwidth, e.g. 10MHz")
+                                   ->type_name("F");
+    options->impedanceOption =
+        fit->add_option("--impedance", options->impedance,
+                        "Matched with the characteristic impedance within 5 %, e.g. 50ohm")
+            ->type_name("Z");
+    options->derateOption =
+        fit->add_option("--derate", options->derate, "Every limit times K, 0 < K <= 1, e.g. 0.8")
+            ->type_name("K");
     fit->add_flag("--all", options->all, "Also the cards that do not fit or cannot be judged");
-    fit->add_option("--card", options->card, "Check this card alone, listing every limit")
-        ->type_name("NAME");
+    options->cardOption =
+        fit->add_option("--card", options->card, "Check this card alone, listing every limit")
+            ->type_name("NAME");
     fit->add_option("--db", options->db, "Card database (default: the located one)")
         ->type_name("FILE");
     addOutputOptions(*fit, options->output, true);

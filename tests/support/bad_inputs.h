@@ -244,6 +244,7 @@ inline std::vector<BadLoad> badLoads() {
         // Numbers that do not read, or read out of range.
         {"--voltage", "1,5V", "not a number", "1.5V"},
         {"--voltage", "", "no value", ""},
+        {"--frequency", " ", "no value", ""},
         {"--current", "1e999A", "out of range", ""},
         {"--voltage", "-48V", "must be 0 or above", "48V"},
         {"--frequency", "-1MHz", "must be 0 or above", "1MHz"},
