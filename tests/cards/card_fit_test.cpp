@@ -5,12 +5,21 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "bad_inputs.h"
 #include "cards/merged_cards.h"
 
 namespace quillmar {
+
+// Verdicts by name in failure messages.
+void PrintTo(FitVerdict verdict, std::ostream* os) {
+    *os << (verdict == FitVerdict::Fits      ? "Fits"
+            : verdict == FitVerdict::Exceeds ? "Exceeds"
+                                             : "Unset");
+}
+
 namespace {
 
 Load loadOf(double volts, double amperes, bool ac = false, bool hot = true) {
