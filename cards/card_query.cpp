@@ -66,8 +66,6 @@ bool containsIgnoreCase(std::string_view text, std::string_view part) {
                        [](char a, char b) { return lowerAscii(a) == lowerAscii(b); }) != text.end();
 }
 
-enum class NumberRead { Ok, NotANumber, OutOfRange };
-
 // Reads `text` whole as a decimal number times 10^powerOfTen. The power is
 // added to the written exponent before reading, so "2.5" GHz is the double
 // nearest 2500 and matches a record's 2500 MHz exactly.
@@ -264,6 +262,10 @@ bool meetsAll(const std::vector<CardCondition>& conditions, std::string_view nam
               const CCardRecord& record) {
     return std::all_of(conditions.begin(), conditions.end(),
                        [&](const CardCondition& c) { return meetsCondition(c, name, record); });
+}
+
+NumberRead readScaledNumber(std::string_view text, int powerOfTen, double& value) {
+    return readNumber(text, powerOfTen, value);
 }
 
 }  // namespace quillmar

@@ -34,6 +34,9 @@ void addFindCommand(CLI::App& app);
 // diff A B [--json]
 void addDiffCommand(CLI::App& app);
 
+// fit --voltage V --current A [...]: the cards that can switch a load
+void addFitCommand(CLI::App& app);
+
 // The end of every help: exit status and environment.
 std::string programFooter();
 // The same for a command that reads the located database, with `examples`.

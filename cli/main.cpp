@@ -131,6 +131,7 @@ int run(int argc, char** argv) {
     addCheckCommand(app);
     addFindCommand(app);
     addDiffCommand(app);
+    addFitCommand(app);
 
     // --help-all: the program's help, then every command's in full, its
     // exit status and examples among it: the manual page is made of it.

@@ -205,4 +205,15 @@ void RecordPrinter::print(const std::string& name, const CCardRecord& record,
     }
 }
 
+std::string formatCell(Format format, const nlohmann::ordered_json& value) {
+    switch (format) {
+        case Format::Tsv:
+            return tsvCell(cellText(value));
+        case Format::Csv:
+            return csvCell(cellText(value));
+        default:
+            return dumpJson(value, -1);
+    }
+}
+
 }  // namespace quillmar::cli

@@ -2,6 +2,7 @@
 // chosen form (--format, --json), each record as it comes.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -80,5 +81,9 @@ private:
     Format m_format;
     std::vector<Column> m_columns;
 };
+
+// `value` as a cell of a TSV or CSV line (null empty, a text as it is), or as
+// JSON in any other form.
+std::string formatCell(Format format, const nlohmann::ordered_json& value);
 
 }  // namespace quillmar::cli

@@ -20,7 +20,7 @@ if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
       set(summary "show the card database of the tamrix IVI switch driver")
       set(help_option --help)
     else()
-      set(summary "show, list, find, diff, check and convert the card database of the tamrix IVI switch driver")
+      set(summary "show, list, find, fit, diff, check and convert the card database of the tamrix IVI switch driver")
       # Every command's help in full: options, exit status, environment,
       # find's grammar, examples.
       set(help_option --help-all)

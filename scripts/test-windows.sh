@@ -88,6 +88,7 @@ compare_with_linux() {
     compare list list --db "$sample"
     compare show show 40-110-021 --db "$sample"
     compare channels channels 52-611-002-LF --db "$sample"
+    compare fit fit --db "$sample" --voltage 5V --current 100mA --frequency 1GHz --impedance 50 --all
     # Files: Linux writes below $tmp/linux, Windows below $tmp/win.
     mkdir "$tmp/linux" "$tmp/win"
     for out in cards.ini cards.csv; do

@@ -234,5 +234,49 @@ TEST(CliBadInput, MillionTinySections) {
     EXPECT_EQ(list.err, "1 cards loaded\n");
 }
 
+// Each bad load is trouble naming the option, the text as typed and the
+// nearest form that reads; nothing is printed on stdout.
+TEST(CliBadInput, LoadsThroughFit) {
+    const std::string db = dataPath("fit_cards.ini");
+    for (const bad::BadLoad& row : bad::badLoads()) {
+        SCOPED_TRACE(row.option + " " + row.text);
+        Lines arguments{"fit", "--db", db, row.option, row.text};
+        for (const char* option : {"--voltage", "--current"}) {
+            if (row.option != option) arguments.insert(arguments.end(), {option, "1"});
+        }
+        const RunResult result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        const std::string hint =
+            row.nearest.empty() ? "" : " (did you mean '" + row.nearest + "'?)";
+        EXPECT_EQ(result.err, "quillmar-cli: fit: bad " + row.option + " \"" + row.text +
+                                  "\": " + row.error + hint + "; try 'quillmar-cli fit --help'\n");
+    }
+    // The load as a whole.
+    const struct {
+        Lines arguments;
+        std::string problem;
+    } cases[] = {
+        {{"--voltage", "1V"}, "missing --current"},
+        {{"--voltage", "1V", "--current", "1A", "--ac", "--dc"},
+         "--ac and --dc contradict each other"},
+        {{"--voltage", "1V", "--current", "1A", "--hot", "--cold"},
+         "--hot and --cold contradict each other"},
+        {{"--voltage", "1V", "--current", "1A", "--fields", "card,headrom"},
+         "unknown field 'headrom' (did you mean 'headroom'?)"},
+        {{"--voltage", "1V", "--current", "1A", "--derate"}, "--derate needs a value (K)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        Lines arguments{"fit", "--db", db};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "quillmar-cli: fit: " + c.problem + "; try 'quillmar-cli fit --help'\n");
+    }
+}
+
 }  // namespace
 }  // namespace quillmar::testing

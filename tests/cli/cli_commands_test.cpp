@@ -473,6 +473,7 @@ TEST(CliUsage, BadUsageExits2AndHelpExits0) {
             {{"check", "--help"}, "Usage: quillmar-cli check [OPTIONS]"},
             {{"find", "--help"}, "Usage: quillmar-cli find [OPTIONS] CONDITION..."},
             {{"diff", "--help"}, "Usage: quillmar-cli diff [OPTIONS] A B"},
+            {{"fit", "--help"}, "Usage: quillmar-cli fit [OPTIONS]"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::PrintToString(c.arguments));

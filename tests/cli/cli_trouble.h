@@ -32,6 +32,9 @@ inline const Lines kDatabaseCommands[] = {
     {"export", "40-110-021", "OUT", "--db", "DB"},
     {"convert", "DB", "OUT.csv"},
     {"convert", "DB", "OUT.ini"},
+    {"fit", "--db", "DB", "--voltage", "1V", "--current", "10mA"},
+    {"fit", "--db", "DB", "--voltage", "1V", "--current", "10mA", "--format", "jsonl"},
+    {"fit", "--card", "40-110-021", "--db", "DB", "--voltage", "1V", "--current", "10mA"},
 };
 
 // `arguments` with DB standing for `db` and OUT for `out` (OUT.csv: `out`.csv).

@@ -71,6 +71,8 @@ TEST(CliTrouble, OutputToAFullDevice) {
         {"channels", "40-110-021"},
         {"channels", "40-110-021", "--json"},
         {"convert", kCards, dir.file("out.csv"), "--json"},
+        {"fit", "--db", kCards, "--voltage", "1V", "--current", "10mA"},
+        {"fit", "--db", kCards, "--voltage", "1V", "--current", "10mA", "--json"},
     };
     for (const Lines& arguments : toFullDevice) {
         SCOPED_TRACE(::testing::PrintToString(arguments));

@@ -60,7 +60,8 @@ TEST(CliTrouble, LocatedDatabaseMissingNamesTheFix) {
     TempDir dir;
     const std::string located = dir.file("Drivers/tamrix/tamrix.ini");
     for (const Lines& arguments :
-         {Lines{"list"}, Lines{"show", "40-1"}, Lines{"check"}, Lines{"find", "card~4"}}) {
+         {Lines{"list"}, Lines{"show", "40-1"}, Lines{"check"}, Lines{"find", "card~4"},
+          Lines{"fit", "--voltage", "1V", "--current", "1A"}}) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         const RunResult result = runCli(arguments, withRoot(dir.path().string()));
         expectTrouble(result, 2,

@@ -216,4 +216,46 @@ inline std::vector<BadTable> badTables() {
     };
 }
 
+// A load option fit refuses: the reason, and the nearest text that reads
+// (empty when none is near).
+struct BadLoad {
+    std::string option;
+    std::string text;
+    std::string error;
+    std::string nearest;
+};
+
+inline std::vector<BadLoad> badLoads() {
+    const std::string volts = " is not one of V, mV, uV, kV or none";
+    const std::string amperes = " is not one of A, mA, uA, kA or none";
+    const std::string hertz = " is not one of Hz, kHz, MHz, GHz or none";
+    const std::string ohms = " is not one of ohm, kohm, Mohm or none";
+    const std::string share = "must be above 0 and at most 1";
+    return {
+        // Another quantity's unit, a prefix in the wrong letter case or alone.
+        {"--current", "2V", "unit \"V\"" + amperes, "2A"},
+        {"--current", "500MA", "unit \"MA\"" + amperes, "500mA"},
+        {"--voltage", "2KV", "unit \"KV\"" + volts, "2kV"},
+        {"--voltage", "2k", "unit \"k\"" + volts, "2kV"},
+        {"--frequency", "100M", "unit \"M\"" + hertz, "100MHz"},
+        {"--impedance", "1k", "unit \"k\"" + ohms, "1kohm"},
+        {"--frequency", "1THz", "unit \"THz\"" + hertz, ""},
+        {"--current", "two amps", "unit \"amps\"" + amperes, ""},
+        // Numbers that do not read, or read out of range.
+        {"--voltage", "1,5V", "not a number", "1.5V"},
+        {"--voltage", "", "no value", ""},
+        {"--frequency", " ", "no value", ""},
+        {"--current", "1e999A", "out of range", ""},
+        {"--voltage", "-48V", "must be 0 or above", "48V"},
+        {"--frequency", "-1MHz", "must be 0 or above", "1MHz"},
+        {"--impedance", "0", "must be above 0", ""},
+        // The derating is a share.
+        {"--derate", "80%", "is a share, not a percentage", "0.8"},
+        {"--derate", "80", share, "0.8"},
+        {"--derate", "0", share, ""},
+        {"--derate", "1.2", share, ""},
+        {"--derate", "0.8x", "takes no unit: a share such as 0.8", ""},
+    };
+}
+
 }  // namespace quillmar::testing::bad

@@ -51,6 +51,14 @@ std::optional<CardCondition> parseCardCondition(std::string_view text, std::stri
 bool meetsCondition(const CardCondition& condition, std::string_view name,
                     const CCardRecord& record);
 
+enum class NumberRead { Ok, NotANumber, OutOfRange };
+
+// Reads `text` whole as a decimal number times 10^powerOfTen (a unit's
+// prefix), moving the decimal exponent rather than multiplying, so that
+// "2.5" GHz is the double nearest 2500 MHz. A "+" may lead; "inf" and "nan"
+// are no number.
+NumberRead readScaledNumber(std::string_view text, int powerOfTen, double& value);
+
 // Whether every condition is met (true for none).
 bool meetsAll(const std::vector<CardCondition>& conditions, std::string_view name,
               const CCardRecord& record);
