@@ -57,12 +57,13 @@ void runCheck(const CheckOptions& options) {
         list.finish();
     } else {
         for (const auto& finding : findings) {
-            out().line(displayText(finding.subject) + ": " + severityName(finding.severity) + ": " +
-                       displayText(finding.message));
+            out().line(oneLine(displayText(finding.subject)) + ": " +
+                       severityName(finding.severity) + ": " +
+                       oneLine(displayText(finding.message)));
         }
         out().line(std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
                    std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") + " in " +
-                   database.shown);
+                   oneLine(database.shown));
     }
     if (errors > 0) throw Failure(kExitNotFound, "");
 }
@@ -74,7 +75,8 @@ void addCheckCommand(CLI::App& app) {
     auto* check = app.add_subcommand(
         "check", "Report what in a card database is wrong; exits 1 when it finds errors.");
     check->add_option("--db", options->db, "Card database (default: the located one)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
     addOutputOptions(*check, options->output, false);
     check->footer(
         "\nPrints \"CARD: error|warning: MESSAGE\" per finding, then \"N errors, M warnings in "

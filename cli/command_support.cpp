@@ -1,10 +1,12 @@
 // What the commands share: the help's common parts, card look-up, streamed JSON.
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "card_json.h"
 #include "cards/card_list.h"
 #include "commands.h"
 #include "failure.h"
+#include "local_files.h"
 #include "nearest.h"
 #include "output.h"
 #include "platform/file_result.h"
@@ -14,6 +16,14 @@
 #include "record_output.h"
 
 namespace quillmar::cli {
+
+CLI::Validator nonEmptyPath() {
+    return CLI::Validator(
+        [](const std::string& path) -> std::string {
+            return path.empty() ? "is empty, which names no file" : "";
+        },
+        "", "non-empty path");
+}
 
 std::string programFooter() {
     const IviRootSetting& root = kIviRootSetting;
@@ -40,7 +50,9 @@ std::string commandFooter(const std::string& exitStatus, const std::string& exam
     if (readsDatabase) {
         footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
                   " names the IVI root; without --db the database is\n"
-                  "  Drivers/tamrix/tamrix.ini below it. --db - reads standard input.\n";
+                  "  Drivers/tamrix/tamrix.ini below it. --db - reads standard input (at most\n"
+                  "  " +
+                  std::string(kLargestStandardInputText) + ").\n";
     } else {
         footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
                   " matters only where a command looks for the\n  default database.\n";
@@ -88,7 +100,7 @@ void failedWrite(const std::string& shown, const FileResult& result,
                  const std::vector<std::string>& written) {
     std::string reason = result.error;
     for (const std::string& path : written) {
-        for (const std::string& form : {path, toNativePath(path)}) {
+        for (const std::string& form : {path, toNativePath(path), verbatimPath(path)}) {
             const std::string named = "cannot write " + form + ": ";
             if (result.error.rfind(named, 0) == 0) reason = result.error.substr(named.size());
         }

@@ -8,7 +8,8 @@
 
 namespace CLI {
 class App;
-}
+class Validator;
+}  // namespace CLI
 
 namespace quillmar {
 class CardList;
@@ -33,6 +34,10 @@ void addFindCommand(CLI::App& app);
 
 // diff A B [--json]
 void addDiffCommand(CLI::App& app);
+
+// Refuses an empty path: "--db ''" would otherwise stand for the located
+// database, and an empty OUT names no file.
+CLI::Validator nonEmptyPath();
 
 // The end of every help: exit status and environment.
 std::string programFooter();

@@ -31,8 +31,9 @@ private:
 [[noreturn]] void fail(int status, std::string_view file, std::string_view reason,
                        std::string_view fix = {});
 
-// `text` on one line: line ends and other control characters but the tab
-// become blanks.
+// `text` on one line and harmless to a terminal: line ends and other control
+// characters but the tab (DEL and the C1 controls among them) become blanks.
+// Every text from a file that stdout or stderr shows as text goes through here.
 std::string oneLine(std::string_view text);
 
 }  // namespace quillmar::cli
