@@ -1,4 +1,5 @@
 // Files on POSIX systems: descriptors, stat and rename.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <utility>
 
@@ -95,6 +97,51 @@ constexpr int kNameAttempts = 100;
 
 std::string temporaryName(const std::string& target) {
     return target + ".tmp-" + std::to_string(::getpid()) + "-" + detail::uniqueSuffix();
+}
+
+// Whether `name` is one temporaryName gives (or an earlier version gave:
+// a counter in place of the random digits) for the file `base`.
+bool isTemporaryName(std::string_view name, std::string_view base) {
+    const std::string prefix = std::string(base) + ".tmp-";
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    const auto dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 == 0 ||
+        name.size() - dash - 1 > 16) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool digit = c >= '0' && c <= '9';
+        const bool hex = digit || (c >= 'a' && c <= 'f');
+        if (i == dash) continue;
+        if (i < dash ? !digit : !hex) return false;
+    }
+    return true;
+}
+
+// Temporary files beside `target` that a run killed outright (SIGKILL, a
+// power cut) left: ours by their name and untouched for ten minutes. A save
+// under way holds such a name only for the moment before its rename (or,
+// where a file cannot be made without a name, while it writes, which keeps
+// touching it), so an older one belongs to no one.
+void removeStaleTemporaries(const std::string& target) {
+    constexpr std::time_t kStaleAfterSeconds = 600;
+    const auto slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* folder = ::opendir(folderOf(target).c_str());
+    if (folder == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isTemporaryName(entry->d_name, base)) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || now - info.st_mtime < kStaleAfterSeconds) {
+            continue;
+        }
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 // The temporary files a signal that ends the process removes: slots a
@@ -386,6 +433,7 @@ FileResult AtomicFileWriter::replaceTarget() {
     // Counted whatever the outcome: a cache must not trust what it had.
     detail::countFileWritten();
     if (renameError != 0) return FileResult::failure(describe("write", m_path, renameError));
+    removeStaleTemporaries(m_target);
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,33 @@ TEST(CliAttacks, StaleTemporaryFileDoesNotBlock) {
             }
         }
     }
+}
+
+// What a run killed outright (SIGKILL cannot be caught) left is cleared by
+// the next save once it is ten minutes old; a fresh one may be a save under
+// way, and anything not named as ours is not ours.
+TEST(CliAttacks, StaleTemporaryFilesAreCleared) {
+    TempDir dir;
+    const std::string out = dir.write("out.csv", "old\n");
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const Lines stale = {"out.csv.tmp-4711-0123456789abcdef", "out.csv.tmp-1-0"};
+    const Lines kept = {
+        "out.csv.tmp-4711-0123456789abcdeg", "out.csv.tmp-x-1",   "out.csv.tmp-12-",
+        "out.csv.tmp-12-0123456789abcdef0",  "other.csv.tmp-1-0", "out.csv.tmp-5-5"};
+    for (const std::string& name : stale) dir.write(name, "left\n");
+    for (const std::string& name : kept) dir.write(name, "left\n");
+    for (const std::string& name : stale) fs::last_write_time(dir.file(name), hourAgo);
+    // All old but the last, which is fresh.
+    for (std::size_t i = 0; i + 1 < kept.size(); ++i)
+        fs::last_write_time(dir.file(kept[i]), hourAgo);
+    fs::create_directory(dir.file("out.csv.tmp-6-6"));
+    const RunResult result = runCli({"convert", kCards, out});
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
+    Lines expected = kept;
+    expected.push_back("out.csv");
+    expected.push_back("out.csv.tmp-6-6");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(dir.path()), expected);
 }
 
 // A link planted at the intermediate file's name is replaced, never

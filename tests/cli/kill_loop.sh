@@ -9,9 +9,10 @@
 # SIGINT, SIGTERM and SIGHUP are caught: the tool removes its temporary file
 # and dies of the signal. SIGKILL cannot be caught: on Linux the temporary
 # file has no name until the moment before it is renamed into place, so one
-# is left only when the kill falls between those two calls; the loop counts
-# such files and removes them. A database's intermediate file (OUT.inix) is
-# kept by design, as a save that succeeds keeps it.
+# is left only when the kill falls between those two calls (1 in 600 kills
+# here once); a later save removes it once it is ten minutes old. The loop
+# counts such files and removes them. A database's intermediate file
+# (OUT.inix) is kept by design, as a save that succeeds keeps it.
 set -u
 # Job control: without it a background job ignores SIGINT, as a shell has it.
 set -m
