@@ -92,6 +92,13 @@ std::string intermediatePath(const std::string& target) {
     return target + "x";
 }
 
+std::vector<std::pair<std::string, std::string>> identificationEntries(const Clock& clock) {
+    return {{"mfg_id", kMfgId},
+            {"mfg_no", kMfgNo},
+            {"date", FormatLocalDate(clock)},
+            {"file_format_version", kFileFormatVersion}};
+}
+
 FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
                             std::vector<CardWarning>* limits, const Clock& clock) {
     if (std::string problem = findUnwritableCard(owner.cardList); !problem.empty()) {
@@ -106,15 +113,17 @@ FileResult SaveCardDatabase(CardListOwner& owner, const std::string& target,
     // Entries left from an earlier save would bring its deleted cards back.
     profile.startOver(intermediate);
     const char* file = intermediate.c_str();
-    const std::string date = FormatLocalDate(clock);
-    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_id", kMfgId, file);
-    profile.WritePrivateProfileStringA(kIdentificationSection, "mfg_no", kMfgNo, file);
-    profile.WritePrivateProfileStringA(kIdentificationSection, "date", date.c_str(), file);
-    profile.WritePrivateProfileStringA(kIdentificationSection, "file_format_version",
-                                       kFileFormatVersion, file);
+    for (const auto& [key, value] : identificationEntries(clock)) {
+        profile.WritePrivateProfileStringA(kIdentificationSection, key.c_str(), value.c_str(),
+                                           file);
+    }
 
     writeCards(profile, owner.cardList, file);
-    if (FileResult committed = profile.commit(intermediate); !committed) return committed;
+    // The intermediate file is ours: a link found at its name is replaced,
+    // never followed to a file someone else named.
+    if (FileResult committed = profile.commit(intermediate, LinkAtPath::Replace); !committed) {
+        return committed;
+    }
     // A parse of the target, from reading it earlier, holds it open.
     profile.forgetParse(target);
     // The target is copied from the file just committed on a second thread,

@@ -40,9 +40,9 @@ void locate(const OutputOptions& options) {
                    jsonText(path) + ",\"native\":" + jsonText(toNativePath(path)) + "}");
         return;
     }
-    out().line(path);
+    out().line(oneLine(path));
     // On Windows the native path is the Windows form: printed once.
-    if (const std::string native = toNativePath(path); native != path) out().line(native);
+    if (const std::string native = toNativePath(path); native != path) out().line(oneLine(native));
 }
 
 // Loads the card list of the database, refusing one that is not there.
@@ -64,7 +64,7 @@ void listCards(const CardOptions& options) {
     RecordPrinter printer(format, columns);
 
     if (format == Format::Text && namesOnly) {
-        for (const CardEntry& entry : owner.cardList) out().line(displayText(entry.name));
+        for (const CardEntry& entry : owner.cardList) out().line(oneLine(displayText(entry.name)));
     } else if (format == Format::Json) {
         JsonArrayWriter cards(recordsOpening(database.shown), kRecordsClosing);
         static const CCardRecord kNoRecord;
@@ -128,7 +128,7 @@ void showCard(const CardOptions& options) {
                 const DetailTexts texts = formatDetailTexts(card, record);
                 for (const res::DetailEditSpec& edit : res::kDetailEdits) {
                     out().line(std::string(res::labelOf(edit.id)) + '\t' +
-                               displayText(texts[edit.field]));
+                               oneLine(displayText(texts[edit.field])));
                 }
             }
             return;
@@ -155,7 +155,8 @@ void addCardCommands(CLI::App& app) {
     auto* list = app.add_subcommand(
         "list", "Print the card names of the index in list order (\"N cards loaded\" on stderr).");
     list->add_option("--db", listOptions->db, "Card database (default: the located one)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
     addOutputOptions(*list, listOptions->output, true);
     list->footer(
         std::string(kFieldsHelp) + "\n--json prints {\"schema_version\", \"file\", " +
@@ -170,7 +171,8 @@ void addCardCommands(CLI::App& app) {
         app.add_subcommand("show", "Print a card's merged record as the details view shows it.");
     show->add_option("CARD", showOptions->card, "Card name")->required();
     show->add_option("--db", showOptions->db, "Card database (default: the located one)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
     addOutputOptions(*show, showOptions->output, true);
     show->footer(
         std::string(kFieldsHelp) +

@@ -15,6 +15,8 @@
 #include "driver/tamrix_binding.h"
 #include "failure.h"
 #include "output.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/profile_store.h"
 #include "platform/text_encoding.h"
 #include "record_output.h"
@@ -100,6 +102,10 @@ struct ChannelList {
 // Lists the card's channels; each error dialog's text goes to stderr as a
 // line naming the card.
 ChannelList listChannels(const std::string& card) {
+    // Trouble, not a driver failure: the name would ask about another card.
+    if (const std::string problem = optionStringProblem(card); !problem.empty()) {
+        fail(kExitTrouble, oneLine(displayText(card)), problem);
+    }
     const std::unique_ptr<SwitchDriver> driver = bindDriver();
     NotingDriver noting(*driver);
     CollectingErrorSink errors;
@@ -142,6 +148,11 @@ void printChannels(const ChannelsOptions& options) {
 
 void exportChannels(const ChannelsOptions& options) {
     const std::string card = selectedCard(options);
+    // The channel list would replace the database the card was found in.
+    if (!options.db.empty() &&
+        sameFile(toNativePath(databaseFromOption(options.db).path), options.out)) {
+        fail(kExitTrouble, options.out, "is the database --db reads; not written");
+    }
     const ChannelList list = listChannels(card);
     if (list.entries.empty()) {
         // Export List does nothing then; a script should not take that for a file.
@@ -166,7 +177,8 @@ void addChannelCommands(CLI::App& app) {
     channels
         ->add_option("--db", channelsOptions->db,
                      "Card database whose index must hold CARD (default: none needed)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
     addOutputOptions(*channels, channelsOptions->output, false);
     channels->footer(
         "\nstdout holds only the names read; each driver failure is a line on stderr,\n"
@@ -185,11 +197,14 @@ void addChannelCommands(CLI::App& app) {
         "export", "Write OUT as Export List does after selecting CARD (exit 1 on a driver error).");
     exportCommand->add_option("CARD", exportOptions->card, "Card name (the driver's model)")
         ->required();
-    exportCommand->add_option("OUT", exportOptions->out, "File to write")->required();
+    exportCommand->add_option("OUT", exportOptions->out, "File to write")
+        ->required()
+        ->check(nonEmptyPath());
     exportCommand
         ->add_option("--db", exportOptions->db,
                      "Card database whose index must hold CARD (default: none needed)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
     exportCommand->footer(
         "\nOUT holds the card name, then the list as the dialog shows it (a driver's\n"
         "failure lines included), each line ended by CR LF; it is replaced whole.\n" +

@@ -63,12 +63,13 @@ void runCheck(const CheckOptions& options) {
         for (const auto& finding : findings) {
             const std::string place =
                 finding.line > 0 ? file + ":" + std::to_string(finding.line) : file;
-            out().line(place + ": " + severityName(finding.severity) + ": " +
-                       displayText(finding.subject) + ": " + displayText(finding.message));
+            out().line(oneLine(place) + ": " + severityName(finding.severity) + ": " +
+                       oneLine(displayText(finding.subject)) + ": " +
+                       oneLine(displayText(finding.message)));
         }
         out().line(std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
                    std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") + " in " +
-                   database.shown);
+                   oneLine(database.shown));
     }
     if (errors > 0) throw Failure(kExitNotFound, "");
 }
@@ -80,7 +81,8 @@ void addCheckCommand(CLI::App& app) {
     auto* check = app.add_subcommand(
         "check", "Report what in a card database is wrong; exits 1 when it finds errors.");
     check->add_option("--db", options->db, "Card database (default: the located one)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
     addOutputOptions(*check, options->output, false);
     check->footer(
         "\nPrints \"FILE:LINE: error|warning: CARD: MESSAGE\" per finding, LINE the line of the\n"

@@ -24,9 +24,11 @@
 #include "output.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "record_output.h"
+#include "source_losses.h"
 
 namespace quillmar::cli {
 namespace {
@@ -34,8 +36,7 @@ namespace {
 enum class CardFileForm { Unknown, Database, Table };
 
 // Chosen by the extension, in any letter case, as the file dialogs match them.
-CardFileForm formOf(const std::string& path) {
-    const std::string native = toNativePath(path);
+CardFileForm formOf(const std::string& native) {
     const auto dot = native.rfind('.');
     if (dot == std::string::npos || native.find('/', dot) != std::string::npos) {
         return CardFileForm::Unknown;
@@ -78,6 +79,7 @@ void loadDatabase(CardListOwner& owner, const std::string& file) {
 struct ConvertOptions {
     std::string in, out;
     bool verbose = false;
+    bool force = false;
     OutputOptions output;
 };
 
@@ -142,6 +144,38 @@ void printWarnings(const std::vector<CardWarning>& warnings, bool verbose) {
               " cards have warnings; --verbose prints each");
 }
 
+// What of IN the output does not carry, on stderr as the card warnings are:
+// every line when there are few or when asked for, otherwise each kind once.
+void printLosses(const std::string& in, const std::vector<SourceLoss>& losses, bool verbose) {
+    const std::string head =
+        std::string(kProgramName) + ": warning: " + oneLine(displayText(in)) + ": not carried: ";
+    if (verbose || losses.size() <= kWarningLinesInFull) {
+        for (const SourceLoss& loss : losses) {
+            errorLine(head + loss.kind + ": " + oneLine(displayText(loss.subject)));
+        }
+        return;
+    }
+    std::vector<WarningKind> kinds;
+    std::unordered_map<std::string, std::size_t> byKind;
+    for (const SourceLoss& loss : losses) {
+        const auto [found, added] = byKind.try_emplace(loss.kind, kinds.size());
+        if (added) kinds.push_back({loss.kind, {}});
+        kinds[found->second].cards.push_back(loss.subject);
+    }
+    for (const WarningKind& kind : kinds) {
+        std::string line = head + kind.problem + ": " + std::to_string(kind.cards.size()) + " (";
+        for (std::size_t i = 0; i < kind.cards.size() && i < kCardsNamedPerKind; ++i) {
+            line += (i > 0 ? ", " : "") + oneLine(displayText(kind.cards[i]));
+        }
+        if (kind.cards.size() > kCardsNamedPerKind) {
+            line += " and " + std::to_string(kind.cards.size() - kCardsNamedPerKind) + " more";
+        }
+        errorLine(line + ")");
+    }
+    errorLine(std::string(kProgramName) + ": " + std::to_string(losses.size()) + " things of " +
+              oneLine(displayText(in)) + " not carried; --verbose prints each");
+}
+
 void printJsonReport(const std::string& out, std::size_t written,
                      const std::vector<CardWarning>& warnings) {
     JsonArrayWriter list(jsonObjectOpening("file", dumpJson(displayText(out), -1)) +
@@ -162,6 +196,9 @@ class SourceDateClock final : public Clock {
 public:
     // Trouble when the variable holds anything but a count of seconds up to
     // the end of the year 9999 (the convention asks a program to stop then).
+    // The system's clock, for a table, which is never dated.
+    static SourceDateClock undated() { return SourceDateClock(std::nullopt); }
+
     static SourceDateClock fromEnvironment() {
         const char* value = std::getenv("SOURCE_DATE_EPOCH");
         if (value == nullptr || *value == '\0') return SourceDateClock(std::nullopt);
@@ -192,38 +229,73 @@ private:
 
 // A database written is dated by `clock`.
 void convert(const ConvertOptions& options, const Clock& clock) {
+    // As typed, for messages and the file calls; `source` and `target` for
+    // the loaders and savers, which would take a Windows path otherwise.
     const std::string& in = options.in;
     const std::string& out = options.out;
+    const std::string source = verbatimPath(in);
+    const std::string target = verbatimPath(out);
     const Format format = options.output.chosen("convert");
     // The loaders read a missing file as empty; converting one is a mistake.
-    requireReadableFile(in, toNativePath(in));
+    requireReadableFile(in, in);
 
     CardListOwner owner;
     if (formOf(in) == CardFileForm::Database) {
         const ProfileStore::Operation operation(owner.profile);
-        requireCardDatabase(owner.profile, Database{in, in, false});
-        loadDatabase(owner, in);
+        requireCardDatabase(owner.profile, Database{in, source, false});
+        loadDatabase(owner, source);
     } else {
-        LoadCardTable(owner, in);
+        LoadCardTable(owner, source);
     }
 
     const bool toDatabase = formOf(out) == CardFileForm::Database;
-    // A database save of no cards writes nothing, which would leave OUT as it was.
-    if (toDatabase && owner.cardList.empty()) {
+    // An empty output would replace OUT with nothing of IN: a mistake, in
+    // either direction.
+    if (owner.cardList.empty()) {
         throw Failure(kExitNotFound, in + ": holds no cards; " + out + " is not written");
+    }
+    std::vector<SourceLoss> losses;
+    if (formOf(in) == CardFileForm::Database) {
+        losses = databaseLosses(owner.profile, source, owner.cardList, toDatabase, clock);
+        printLosses(in, losses, options.verbose);
+    }
+    // OUT is IN's only copy when they are one file, whatever their names: what
+    // the conversion drops is then gone, so it needs asking for. A table's
+    // limits are known before writing; a database's come from reading it back.
+    if (sameFile(in, out) && !options.force) {
+        const std::vector<CardWarning> limits =
+            toDatabase ? std::vector<CardWarning>() : cardTableLimits(owner.cardList);
+        if (!limits.empty()) printWarnings(limits, options.verbose);
+        if (!losses.empty() || !limits.empty()) {
+            throw Failure(kExitNotFound, out + ": is the file converted (" + in +
+                                             ") and would lose what is warned about above; "
+                                             "not written (--force writes it)");
+        }
     }
     // One operation: the warnings read back the database just written, as
     // the save left it in the store.
     const ProfileStore::Operation operation(owner.profile);
     std::vector<CardWarning> warnings;
-    const FileResult result = toDatabase ? SaveCardDatabase(owner, out, &warnings, clock)
-                                         : SaveCardTable(owner.cardList, out);
-    // A list the save refuses or fails to write gets the save's error alone.
-    if (!result.ok) failedWrite(out, result, {out, intermediatePath(out)});
+    const FileResult result = toDatabase ? SaveCardDatabase(owner, target, &warnings, clock)
+                                         : SaveCardTable(owner.cardList, target);
+    // A list the save refuses or fails to write gets the save's error alone,
+    // and leaves no intermediate file behind (one left from an earlier save
+    // is out of date now too).
+    if (!result.ok) {
+        if (toDatabase) removeFile(intermediatePath(out));
+        failedWrite(out, result, {out, intermediatePath(out)});
+    }
     if (!toDatabase) warnings = cardTableLimits(owner.cardList);
     const auto written = static_cast<std::size_t>(owner.cardList.size());
     if (format == Format::Json) {
-        printJsonReport(out, written, warnings);
+        // OUT stands written whatever becomes of the report: say so.
+        try {
+            printJsonReport(out, written, warnings);
+            cli::out().finish();
+        } catch (const Failure& failure) {
+            throw Failure(failure.status(), failure.message() + " (" + out +
+                                                " was written; only the report was lost)");
+        }
     } else {
         printWarnings(warnings, options.verbose);
     }
@@ -251,6 +323,8 @@ void addConvertCommand(CLI::App& app) {
         ->check(cardFile);
     command->add_flag("--verbose", options->verbose,
                       "Print every card's warning, not one line per kind of warning");
+    command->add_flag("--force", options->force,
+                      "Write OUT when it is IN itself though IN holds what OUT cannot carry");
     addOutputOptions(*command, options->output, false);
     command->footer(
         "\nOUT is replaced whole (a database keeps its intermediate file OUT + \"x\" beside "
@@ -258,14 +332,24 @@ void addConvertCommand(CLI::App& app) {
         "few, otherwise each kind of warning with its count and the first cards (--verbose:\n"
         "every line). --json prints {\"schema_version\", \"file\", \"cards_written\",\n"
         "\"warnings\": [{\"card\", \"problem\"}]} on stdout instead.\n"
+        "What of a database IN that OUT will not hold (index entries after a gap, sections\n"
+        "no entry lists, unknown keys, comments, identification values) is warned about\n"
+        "on stderr as \"not carried\". IN holding no cards writes nothing (exit 1); OUT\n"
+        "that is IN itself (the same file, by whatever name) is not written when\n"
+        "something would be lost, unless --force is given (exit 1).\n"
         "A database is dated today or, where SOURCE_DATE_EPOCH (seconds since 1970) is\n"
         "set, by that day in UTC, so that builds that convert tables are reproducible.\n" +
-        commandFooter("0 when OUT was written (warnings allowed), 1 when IN holds no cards for "
-                      "a\ndatabase",
+        commandFooter("0 when OUT was written (warnings allowed), 1 when IN holds no cards or\n"
+                      "OUT is IN and would lose some of it",
                       "  quillmar-cli convert tamrix.ini cards.csv\n"
                       "  quillmar-cli convert cards.csv tamrix.ini --json\n",
                       false));
-    command->callback([options] { convert(*options, SourceDateClock::fromEnvironment()); });
+    // A table is never dated: a SOURCE_DATE_EPOCH it would not use cannot stop it.
+    command->callback([options] {
+        convert(*options, formOf(options->out) == CardFileForm::Database
+                              ? SourceDateClock::fromEnvironment()
+                              : SourceDateClock::undated());
+    });
 }
 
 }  // namespace quillmar::cli

@@ -57,17 +57,17 @@ void printText(const CardListDiff& diff) {
     for (const CardDifference& d : diff.differences) {
         switch (d.kind) {
             case Kind::ListedTwice:
-                out += "! " + displayText(d.card) + " listed " + std::to_string(d.times) +
+                out += "! " + oneLine(displayText(d.card)) + " listed " + std::to_string(d.times) +
                        " times in " + sideName(d.side);
                 break;
             case Kind::Removed:
-                out += "- " + displayText(d.card);
+                out += "- " + oneLine(displayText(d.card));
                 break;
             case Kind::Added:
-                out += "+ " + displayText(d.card);
+                out += "+ " + oneLine(displayText(d.card));
                 break;
             case Kind::Changed:
-                out += "~ " + displayText(d.card) + " " + fieldName(d) + ": " +
+                out += "~ " + oneLine(displayText(d.card)) + " " + fieldName(d) + ": " +
                        dumpJson(shownValue(d, *d.before), -1) + " -> " +
                        dumpJson(shownValue(d, *d.after), -1);
                 break;
@@ -150,8 +150,8 @@ void addDiffCommand(CLI::App& app) {
     auto options = std::make_shared<DiffOptions>();
     auto* diff = app.add_subcommand(
         "diff", "Print what differs between the cards of two databases as the program shows them.");
-    diff->add_option("A", options->a, "The older card database")->required();
-    diff->add_option("B", options->b, "The newer card database")->required();
+    diff->add_option("A", options->a, "The older card database")->required()->check(nonEmptyPath());
+    diff->add_option("B", options->b, "The newer card database")->required()->check(nonEmptyPath());
     addOutputOptions(*diff, options->output, false);
     diff->footer(
         std::string(kDiffHelp) +

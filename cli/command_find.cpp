@@ -131,7 +131,8 @@ void addFindCommand(CLI::App& app) {
     find->add_option("CONDITION", options->conditions, "FIELD OP VALUE, e.g. max_dc_voltage>=100")
         ->required();
     find->add_option("--db", options->db, "Card database (default: the located one)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
     addOutputOptions(*find, options->output, true);
     find->footer(std::string(kFindHelp) + kFieldsHelp +
                  "\n--json prints {\"schema_version\", \"file\", \"cards\": [RECORD]}, the "

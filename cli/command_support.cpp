@@ -1,4 +1,5 @@
 // What the commands share: the help's common parts, card look-up, streamed JSON.
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "card_json.h"
@@ -15,6 +16,14 @@
 #include "record_output.h"
 
 namespace quillmar::cli {
+
+CLI::Validator nonEmptyPath() {
+    return CLI::Validator(
+        [](const std::string& path) -> std::string {
+            return path.empty() ? "is empty, which names no file" : "";
+        },
+        "", "non-empty path");
+}
 
 std::string programFooter() {
     const IviRootSetting& root = kIviRootSetting;
@@ -39,10 +48,14 @@ std::string commandFooter(const std::string& exitStatus, const std::string& exam
     std::string footer = "\nExit status: " + exitStatus +
                          "; 2 on trouble (see quillmar-cli --help), one line on stderr.\n";
     if (readsDatabase) {
-        footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
-                  " names the IVI root; without --db the database is\n"
-                  "  Drivers/tamrix/tamrix.ini below it." +
-                  (kStandardInputIsADatabase ? " --db - reads standard input." : "") + "\n";
+        footer +=
+            std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
+            " names the IVI root; without --db the database is\n"
+            "  Drivers/tamrix/tamrix.ini below it." +
+            (kStandardInputIsADatabase ? std::string(" --db - reads standard input (at most\n  ") +
+                                             kLargestStandardInputText + ")."
+                                       : std::string()) +
+            "\n";
     } else {
         footer += std::string(kIviRootSetting.heading) + ": " + kIviRootSetting.name +
                   " matters only where a command looks for the\n  default database.\n";
@@ -90,7 +103,7 @@ void failedWrite(const std::string& shown, const FileResult& result,
                  const std::vector<std::string>& written) {
     std::string reason = result.error;
     for (const std::string& path : written) {
-        for (const std::string& form : {path, toNativePath(path)}) {
+        for (const std::string& form : {path, toNativePath(path), verbatimPath(path)}) {
             const std::string named = "cannot write " + form + ": ";
             if (result.error.rfind(named, 0) == 0) reason = result.error.substr(named.size());
         }

@@ -8,7 +8,8 @@
 
 namespace CLI {
 class App;
-}
+class Validator;
+}  // namespace CLI
 
 namespace quillmar {
 class CardList;
@@ -36,6 +37,10 @@ void addDiffCommand(CLI::App& app);
 
 // fit --voltage V --current A [...]: the cards that can switch a load
 void addFitCommand(CLI::App& app);
+
+// Refuses an empty path: "--db ''" would otherwise stand for the located
+// database, and an empty OUT names no file.
+CLI::Validator nonEmptyPath();
 
 // The end of every help: exit status and environment.
 std::string programFooter();

@@ -57,7 +57,8 @@ Database databaseFromOption(const std::string& option) {
         return {toNativePath(path), path, true};
     }
     if (option == "-") return {"-", standardInput().path(), false};
-    return {option, option, false};
+    // A path typed on this system's command line is a path of this system.
+    return {option, verbatimPath(option), false};
 }
 
 void requireReadableFile(const std::string& shown, const std::string& nativePath,

@@ -13,7 +13,7 @@ namespace quillmar::cli {
 
 struct Database {
     std::string shown;  // in messages: as typed, or the located native path
-    std::string path;   // as the loaders take it
+    std::string path;   // as the loaders take it (see verbatimPath)
     bool located = false;
 
     // The fix a message about this database offers.

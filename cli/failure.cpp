@@ -22,9 +22,23 @@ const std::string& lastFileRead() {
 }
 
 std::string oneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            line.push_back(' ');
+            continue;
+        }
+        // U+0080 to U+009F in UTF-8, the C1 controls: a terminal takes
+        // U+009B as the start of a control sequence, as it takes ESC [.
+        if (c == 0xC2 && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
+            line.push_back(' ');
+            ++i;
+            continue;
+        }
+        line.push_back(text[i]);
     }
     return line;
 }

@@ -36,8 +36,9 @@ private:
 void noteFileRead(std::string_view shown);
 const std::string& lastFileRead();
 
-// `text` on one line: line ends and other control characters but the tab
-// become blanks.
+// `text` on one line and harmless to a terminal: line ends and other control
+// characters but the tab (DEL and the C1 controls among them) become blanks.
+// Every text from a file that stdout or stderr shows as text goes through here.
 std::string oneLine(std::string_view text);
 
 }  // namespace quillmar::cli

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,12 @@ std::string copyStandardInput(std::string& error) {
         return {};
     }
     ::unlink(pattern.c_str());
+    // Test seam: a smaller bound, so that a test need not pour 2 GiB.
+    std::uint64_t largest = kLargestStandardInput;
+    if (const char* bound = std::getenv("QUILLMAR_TEST_STDIN_LIMIT")) {
+        largest = std::strtoull(bound, nullptr, 10);
+    }
+    std::uint64_t copied = 0;
     char block[65536];
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
@@ -29,6 +36,16 @@ std::string copyStandardInput(std::string& error) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = std::strerror(errno);
+            ::close(fd);
+            return {};
+        }
+        copied += static_cast<std::uint64_t>(got);
+        if (copied > largest) {
+            error = "standard input holds more than " +
+                    (largest == kLargestStandardInput ? std::string(kLargestStandardInputText)
+                                                      : std::to_string(largest) + " bytes") +
+                    ", the most --db - takes; save it as a file and pass --db FILE";
+            ::close(fd);
             return {};
         }
         for (ssize_t done = 0; done < got;) {

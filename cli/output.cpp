@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <utility>
+
 #include "failure.h"
 #include "platform/file_io.h"
 
@@ -41,6 +43,7 @@ void Output::flush() {
 
 void Output::finish() {
     flush();
+    if (std::exchange(m_closed, true)) return;
     if (const std::string error = closeStandardOutput(); !error.empty()) writeError(error);
 }
 

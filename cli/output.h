@@ -16,12 +16,13 @@ public:
     void write(std::string_view text);
     void line(std::string_view text);  // text and "\n"
     // Writes what is buffered and closes stdout, so that a late failure
-    // (such as on a network file system) shows too.
+    // (such as on a network file system) shows too. Closes it once only.
     void finish();
 
 private:
     void flush();
     std::string m_buffer;
+    bool m_closed = false;
 };
 
 Output& out();

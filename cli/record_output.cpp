@@ -26,7 +26,8 @@ constexpr FormatName kFormats[] = {{"text", Format::Text},
 // A JSON value as a table cell: null empty, a text as it is, a number as JSON writes it.
 std::string cellText(const nlohmann::ordered_json& value) {
     if (value.is_null()) return {};
-    if (value.is_string()) return value.get<std::string>();
+    // Text formats only: JSON keeps its own escapes.
+    if (value.is_string()) return oneLine(value.get<std::string>());
     return dumpJson(value, -1);
 }
 

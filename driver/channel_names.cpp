@@ -32,9 +32,21 @@ std::string simulationOptionString(const std::string& cardName) {
     return "Simulate=1,RangeCheck=1,QueryInstrStatus=0,Cache=1,DriverSetup=Model:" + cardName + ";";
 }
 
+std::string optionStringProblem(const std::string& cardName) {
+    const auto found = cardName.find_first_of(";,=");
+    if (found == std::string::npos) return {};
+    return std::string("the card name holds \"") + cardName[found] +
+           "\", which would change the driver's option string; the driver is not asked";
+}
+
 void ListChannelNames(SwitchDriver& driver, const std::string& cardName,
                       std::vector<std::string>& channelList, DriverErrorSink& errors) {
     channelList.clear();
+    if (std::string problem = optionStringProblem(cardName); !problem.empty()) {
+        channelList.push_back(problem);
+        errors.showDriverError(problem);
+        return;
+    }
     std::int32_t count = 0;
 
     DriverSession session = 0;

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <utility>
 
 #include "file_io_internal.h"
@@ -31,6 +34,21 @@ namespace detail {
 std::string describeFileFailure(const std::string& verb, const std::string& path,
                                 const std::string& reason) {
     return "cannot " + verb + " " + path + ": " + reason;
+}
+
+std::string uniqueSuffix() {
+    static std::mutex mutex;
+    static std::mt19937_64 names = [] {
+        std::random_device device;
+        std::seed_seq seed{
+            device(), device(),
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        return std::mt19937_64(seed);
+    }();
+    std::lock_guard lock(mutex);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(names()));
+    return text;
 }
 
 int injectedWriteFault(const std::string& path) {
@@ -90,7 +108,8 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     return std::string(bytes->view());
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_path(path) {
+AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkAtPath links)
+    : m_path(path), m_links(links) {
     if (const int fault = detail::injectedWriteFault(path)) {
         m_failure = detail::describeFileFailure("write", path, std::strerror(fault));
         return;

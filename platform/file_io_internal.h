@@ -14,6 +14,11 @@ namespace quillmar::detail {
 std::string describeFileFailure(const std::string& verb, const std::string& path,
                                 const std::string& reason);
 
+// Sixteen random hex digits for a temporary file's name: a name a stale
+// file of an earlier run (in a container, of the same process id) holds is
+// chosen again only by chance, and then the next one is tried.
+std::string uniqueSuffix();
+
 // The errno that the test seam of setWriteFaultForTesting wants for a write
 // of `path`; 0 when none.
 int injectedWriteFault(const std::string& path);

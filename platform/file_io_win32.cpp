@@ -80,14 +80,14 @@ HANDLE openRegularFile(const std::string& path, std::string* error,
 }
 
 // The file a symbolic link names, so a save replaces that file and keeps the
-// link; any other path as it is.
+// link; any other path as it is; empty for a link that leads nowhere.
 std::string linkTarget(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(win32::widen(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return path;
     }
     const HANDLE file = openShared(path, 0);
-    if (file == INVALID_HANDLE_VALUE) return path;
+    if (file == INVALID_HANDLE_VALUE) return {};
     std::wstring target(MAX_PATH, L'\0');
     DWORD length =
         ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
@@ -133,6 +133,21 @@ std::optional<FileStamp> statRegularFile(const std::string& path) {
     ::CloseHandle(file);
     if (!regular) return std::nullopt;
     return stampOf(info);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION info[2]{};
+    const std::string* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        const HANDLE file = openShared(*paths[i], 0);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool known = ::GetFileInformationByHandle(file, &info[i]) != 0;
+        ::CloseHandle(file);
+        if (!known) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
 std::string whyUnreadable(const std::string& nativePath) {
@@ -185,21 +200,59 @@ std::optional<FileBytes> readFileBytes(const std::string& path, std::string* err
 
 void AtomicFileWriter::openTemporary() {
     const DWORD attributes = ::GetFileAttributesW(win32::widen(m_path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        m_failure = "cannot write " + m_path + ": not a regular file";
-        return;
+    const bool isLink =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (m_links == LinkAtPath::Replace && isLink) {
+        // A link of our own at the path is replaced, whatever it names.
+        m_target = m_path;
+    } else {
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            m_failure = "cannot write " + m_path + ": not a regular file";
+            return;
+        }
+        m_target = linkTarget(m_path);
+        if (m_target.empty()) {
+            m_failure = detail::describeFileFailure(
+                "write", m_path,
+                "a symbolic link that leads nowhere; write its target or remove the link");
+            return;
+        }
+        const DWORD targetAttributes = ::GetFileAttributesW(win32::widen(m_target).c_str());
+        if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
+            (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            m_failure = detail::describeFileFailure("write", m_path, "the file is read-only");
+            return;
+        }
     }
-    static std::atomic<unsigned> counter{0};
-    m_target = linkTarget(m_path);
-    m_temporary = m_target + ".tmp-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                  std::to_string(counter.fetch_add(1));
-    const HANDLE file = ::CreateFileW(win32::widen(m_temporary).c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        m_failure = describeLastError("write", m_path);
-        return;
+    // A name no other run holds: a stale file of an earlier one is passed by.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = m_target + ".tmp-" + std::to_string(::GetCurrentProcessId()) +
+                                 "-" + detail::uniqueSuffix();
+        const HANDLE file =
+            ::CreateFileW(win32::widen(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            m_temporary = name;
+            m_file = reinterpret_cast<std::intptr_t>(file);
+            return;
+        }
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED) {
+            // The temporary file is refused by the folder: say so.
+            const auto slash = m_target.find_last_of("\\/");
+            const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash);
+            m_failure =
+                detail::describeFileFailure("write", m_path,
+                                            "the folder " + folder + " cannot be written to (" +
+                                                win32::errorReason(error) + ")");
+            return;
+        }
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            m_failure = detail::describeFileFailure("write", m_path, win32::errorReason(error));
+            return;
+        }
     }
-    m_file = reinterpret_cast<std::intptr_t>(file);
+    m_failure = detail::describeFileFailure("write", m_path, win32::errorReason(ERROR_FILE_EXISTS));
 }
 
 void AtomicFileWriter::discard() {
@@ -251,6 +304,10 @@ FileResult AtomicFileWriter::replaceTarget() {
             detail::describeFileFailure("write", m_path, win32::errorReason(moveError)));
     }
     return {};
+}
+
+bool removeFile(const std::string& path) {
+    return ::DeleteFileW(win32::widen(path).c_str()) != 0;
 }
 
 std::string writeAll(StandardStream stream, std::string_view bytes) {

@@ -2,7 +2,16 @@
 
 namespace quillmar {
 
+namespace {
+constexpr std::string_view kVerbatim = "\\\\?\\";
+}  // namespace
+
+std::string verbatimPath(std::string_view native) {
+    return std::string(kVerbatim) + std::string(native);
+}
+
 std::string toNativePath(std::string_view path) {
+    if (path.starts_with(kVerbatim)) return std::string(path.substr(kVerbatim.size()));
     std::string native(path);
     const bool hasDrive =
         native.size() >= 2 && native[1] == ':' &&

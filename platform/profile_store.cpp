@@ -276,7 +276,7 @@ void ProfileStore::startOver(const std::string& file) {
     cached.writes.clear();
 }
 
-FileResult ProfileStore::commit(const std::string& file) {
+FileResult ProfileStore::commit(const std::string& file, LinkAtPath links) {
     CachedFile& cached = entry(file.c_str());
     if (!cached.pending) return {};
     if (!cached.startedOver) {
@@ -289,7 +289,7 @@ FileResult ProfileStore::commit(const std::string& file) {
     }
     // Written as it is made: a copy of a large file in memory first would
     // cost more than the writing.
-    AtomicFileWriter writer(cached.path);
+    AtomicFileWriter writer(cached.path, links);
     cached.document->writeTo(writer);
     // The parse may hold the file open; Windows replaces no file that is
     // open, so it goes before the new file takes the name. Reads go on from a

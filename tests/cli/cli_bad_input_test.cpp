@@ -31,6 +31,20 @@ Lines tableNames(const std::string& bytes) {
     return names;
 }
 
+// Text as the tool prints it on stdout: control characters (the C1 ones of
+// UTF-8 among them) as blanks, so that none reaches a terminal.
+std::string terminalSafe(const std::string& text) {
+    std::string safe;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() &&
+                        (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+        safe.push_back((c < 0x20 && c != '\t') || c == 0x7F || c1 ? ' ' : text[i]);
+        if (c1) ++i;
+    }
+    return safe;
+}
+
 // The rows that hold neither a MODULE_INDEX section nor a card section: not
 // a card database, which every command refuses as trouble.
 bool isNotADatabase(const bad::BadDatabase& row) {
@@ -79,7 +93,7 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
             const Lines lines = RunResult::lines(plain.out);
             for (const auto& shown : row.shown) {
                 if (shown.card != card) continue;
-                const std::string line = shown.label + "\t" + displayText(shown.text);
+                const std::string line = shown.label + "\t" + terminalSafe(displayText(shown.text));
                 EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
                     << "no line \"" << line.substr(0, 120) << "\" in\n"
                     << plain.out.substr(0, 4000);
@@ -114,15 +128,20 @@ TEST(CliBadInput, DatabasesThroughListShowCheckAndConvert) {
         }
         EXPECT_EQ(found, expected);
 
-        // Into a database; into a table when there is no card, since an empty
-        // list writes no database.
-        const char* out = row.listed.empty() ? "out.csv" : "out.ini";
-        const RunResult convert = runCli({"convert", db, dir.file(out)});
+        // Into a database; a file without a card writes nothing, in either
+        // direction.
+        const RunResult convert = runCli({"convert", db, dir.file("out.ini")});
+        if (row.listed.empty()) {
+            EXPECT_EQ(convert.exitCode, 1) << ::testing::PrintToString(convert);
+            EXPECT_EQ(RunResult::lastLine(convert.err),
+                      "quillmar-cli: " + db + ": holds no cards; " + dir.file("out.ini") +
+                          " is not written");
+            EXPECT_EQ(listing(dir.path()), Lines{"cards.ini"});
+            continue;
+        }
         EXPECT_EQ(convert.exitCode, 0) << ::testing::PrintToString(convert);
         EXPECT_EQ(RunResult::lastLine(convert.err), count + " cards written");
-        const Lines written = row.listed.empty() ? Lines{"cards.ini", "out.csv"}
-                                                 : Lines{"cards.ini", "out.ini", "out.inix"};
-        EXPECT_EQ(listing(dir.path()), written);
+        EXPECT_EQ(listing(dir.path()), (Lines{"cards.ini", "out.ini", "out.inix"}));
     }
 }
 
@@ -136,6 +155,12 @@ TEST(CliBadInput, TablesThroughConvert) {
         for (const auto& row : table.rows) names.push_back(row.name);
 
         const RunResult result = runCli({"convert", in, dir.file("out.csv")});
+        if (names.empty()) {
+            // No card: nothing is written.
+            EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(result);
+            EXPECT_EQ(listing(dir.path()), Lines{"in.csv"});
+            continue;
+        }
         EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(result);
         EXPECT_EQ(RunResult::lastLine(result.err), std::to_string(names.size()) + " cards written");
         EXPECT_EQ(tableNames(readBytes(dir.file("out.csv"))), names);
@@ -199,8 +224,8 @@ TEST(CliBadInput, DirectoryOrFifoWhereAFileIsExpected) {
             EXPECT_EQ(result.out, "");
             EXPECT_EQ(result.err, "quillmar-cli: " + c.err);
         }
-        // The writer keeps its intermediate file beside the refused target.
-        EXPECT_EQ(listing(dir.path()), (Lines{"good.ini", "obj.csv", "obj.ini", "obj.inix"}));
+        // A refused target leaves no intermediate file beside it.
+        EXPECT_EQ(listing(dir.path()), (Lines{"good.ini", "obj.csv", "obj.ini"}));
         for (const std::string& path : {ini, csv}) {
             EXPECT_EQ(fs::status(path).type(),
                       directory ? fs::file_type::directory : fs::file_type::fifo);

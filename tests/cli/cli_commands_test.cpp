@@ -536,7 +536,11 @@ TEST(CliConvert, DatabaseToTableToDatabaseRoundTrip) {
         TempDir dir;
         const RunResult toTable = runCli({"convert", kCards, dir.file("cards.csv")});
         EXPECT_EQ(toTable.exitCode, 0) << ::testing::PrintToString(toTable);
-        EXPECT_EQ(toTable.err, "6 cards written\n");
+        // A table has no identification section.
+        EXPECT_EQ(toTable.err, "quillmar-cli: warning: " + kCards +
+                                   ": not carried: identification values (a card table has "
+                                   "none): [IDENTIFICATION] mfg_id=KORVANDEL,40, mfg_no=10B5, "
+                                   "date=2000-01-01, file_format_version=1.1\n6 cards written\n");
         EXPECT_EQ(readBytes(dir.file("cards.csv")), readBytes(dataPath("cli_cards.csv")));
 
         const RunResult toDatabase =
@@ -1036,11 +1040,12 @@ TEST(CliWriteFault, FailedWriteKeepsThePreviousFile) {
         {"table", {"convert", kCards, "out.csv"}, 64, {"out.csv"}},
         // The message names the target asked for, whichever file failed.
         {"database_intermediate", {"convert", kCards, "out.ini"}, 64, {"out.ini"}},
-        // The intermediate fits, the reformatted target does not.
+        // The intermediate fits, the reformatted target does not: the
+        // intermediate goes with the failed save.
         {"database_target",
          {"convert", kCards, "out.ini"},
          static_cast<std::uint64_t>(intermediateSize),
-         {"out.ini", "out.inix"}},
+         {"out.ini"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,8 +76,13 @@ TEST(CliTrouble, OutputToAFullDevice) {
     };
     for (const Lines& arguments : toFullDevice) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
+        // convert says its file stands written, though its report is lost.
+        const std::string written =
+            arguments[0] == "convert"
+                ? " (" + arguments[2] + " was written; only the report was lost)"
+                : "";
         expectTrouble(runCliInShell("/bin/sh", R"(exec "$0" "$@" > /dev/full)", arguments), 2,
-                      full);
+                      full + written);
     }
 
     // convert --json wrote its file before its report met the full device.

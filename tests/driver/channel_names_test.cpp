@@ -116,6 +116,26 @@ TEST(ListChannelNames, LongCardNameGoesWholeIntoTheOptionString) {
     EXPECT_EQ(driver.optionStrings[0].substr(69, 300), card);
 }
 
+// A name that would end the model in the option string and name another
+// card ("40-110-021;Model:41-180-011" listed the other card's channels) asks
+// the driver nothing: the list and the error sink get the reason, as a
+// driver failure is shown.
+TEST(ListChannelNames, NameThatWouldChangeTheOptionStringIsRefused) {
+    for (const std::string card : {"40-110-021;Model:41-180-011", "40-1,Cache=0", "a=b"}) {
+        SCOPED_TRACE(card);
+        FakeSwitchDriver driver({.count = 64});
+        CollectingErrorSink errors;
+        Lines list{"left over"};
+        ListChannelNames(driver, card, list, errors);
+        EXPECT_EQ(driver.optionStrings, Lines{});
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0], optionStringProblem(card));
+        EXPECT_EQ(errors.texts, list);
+        EXPECT_NE(list[0].find("option string"), std::string::npos) << list[0];
+    }
+    EXPECT_EQ(optionStringProblem("52-611-002-LF"), "");
+}
+
 // A driver that fills the whole buffer and forgets the terminator costs the
 // last character, never a read past the buffer.
 TEST(ListChannelNames, UnterminatedDriverOutputIsCutAtTheBuffer) {

@@ -22,5 +22,14 @@ TEST(ToNativePath, MapsWindowsFormToLinux) {
     }
 }
 
+// A path the user typed on Linux goes through the calls that expect a
+// Windows path unchanged, whatever it holds.
+TEST(VerbatimPath, ComesBackUnmapped) {
+    for (const char* native : {"q:x.csv", "sub\\x.csv", "C:\\x", "/abs/p.ini", "", "\\\\?\\x"}) {
+        SCOPED_TRACE(native);
+        EXPECT_EQ(toNativePath(verbatimPath(native)), native);
+    }
+}
+
 }  // namespace
 }  // namespace quillmar

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cards/card_list.h"
@@ -21,6 +22,10 @@ inline constexpr const char* kIdentificationSection = "IDENTIFICATION";
 // The intermediate file of a save into `target`: the target's name with "x"
 // appended (cards.ini gives cards.inix).
 std::string intermediatePath(const std::string& target);
+
+// The identification section a save writes, key and value in order, the
+// date by `clock`.
+std::vector<std::pair<std::string, std::string>> identificationEntries(const Clock& clock);
 
 // Saves the owner's card list as a database into `target`.
 //  - Fails, writing and changing nothing, when findUnwritableCard finds a card.

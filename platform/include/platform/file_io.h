@@ -26,6 +26,11 @@ struct FileStamp {
 // Size and modification time of a regular file; nullopt when there is none.
 std::optional<FileStamp> statRegularFile(const std::string& path);
 
+// Whether `a` and `b` name one file, links followed, told by its identity on
+// the disk (device and inode, on Windows volume and file index), not by its
+// names; false when either cannot be reached.
+bool sameFile(const std::string& a, const std::string& b);
+
 // Bytes in a block of their own, never moved, released with the object. Large
 // blocks are asked to use huge pages: touching fresh memory page by page costs
 // more than reading the file.
@@ -76,13 +81,29 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
 // the file can be read.
 std::string whyUnreadable(const std::string& nativePath);
 
+// What a save does with a symbolic link at the path it writes.
+enum class LinkAtPath {
+    // The user's file: the link is kept and the file it names is replaced; a
+    // link that leads nowhere (missing, a loop) is refused.
+    WriteItsTarget,
+    // A file of our own (an intermediate file): the link itself is replaced,
+    // what it named is never touched.
+    Replace,
+};
+
 // Replaces `path` with bytes given in pieces: they go to a temporary file
 // beside it, which commit() syncs and renames over it, so a failure leaves
-// the previous file as it was. A writer destroyed without a commit removes
-// its temporary file. On failure the message is "cannot write <path>: <reason>".
+// the previous file as it was. The temporary file is created without
+// following links under a name no other run holds (on Linux it has no name
+// until the commit); it is removed on every failure, when the writer is
+// destroyed without a commit, and when SIGINT, SIGTERM or SIGHUP ends the
+// process. A read-only file (no write permission, or the read-only
+// attribute) is refused, as Windows refuses it. On failure the message is
+// "cannot write <path>: <reason>".
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& path);
+    explicit AtomicFileWriter(const std::string& path,
+                              LinkAtPath links = LinkAtPath::WriteItsTarget);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -102,14 +123,18 @@ private:
     FileResult replaceTarget();
 
     std::string m_path;
-    std::string m_target;  // the file a symbolic link at m_path names, or m_path
-    std::string m_temporary;
+    LinkAtPath m_links;
+    std::string m_target;       // the file a symbolic link at m_path names, or m_path
+    std::string m_temporary;    // the temporary file's name; empty while it has none
     std::intptr_t m_file = -1;  // the temporary file's descriptor or handle; -1 when none
     std::string m_failure;      // the first failure, once there is one
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_buffered = 0;
     std::uint64_t m_written = 0;  // bytes in the temporary file
 };
+
+// Removes the file (or link) at `path`; false when there was none or it stays.
+bool removeFile(const std::string& path);
 
 // Replaces `path` with `bytes`, as AtomicFileWriter does.
 FileResult writeFileAtomic(const std::string& path, std::string_view bytes);

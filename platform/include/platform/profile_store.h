@@ -73,8 +73,9 @@ public:
 
     // Writes the pending changes of `file` to disk, replacing it atomically
     // (done at once when nothing is pending). On failure the message names
-    // the file and the reason; either way nothing stays pending.
-    FileResult commit(const std::string& file);
+    // the file and the reason; either way nothing stays pending. `links`
+    // says what becomes of a symbolic link at the file (see LinkAtPath).
+    FileResult commit(const std::string& file, LinkAtPath links = LinkAtPath::WriteItsTarget);
 
     // Starts `file` over as an empty file, pending until committed.
     void startOver(const std::string& file);
