@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
+
+// The fast paths below round once per operation, as IEEE doubles do; with
+// excess precision (x87 without SSE2) they would round twice and read some
+// numbers one unit off.
+static_assert(FLT_EVAL_METHOD == 0, "build with SSE2 floating point (-msse2 -mfpmath=sse)");
 
 namespace quillmar {
 namespace {
