@@ -1,5 +1,7 @@
 #include "platform/numbers.h"
 
+#include "nearest_double.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,7 +291,8 @@ std::string lessOne(std::string digits) {
 constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000;
 
 // The exact midpoint between two neighbouring doubles reads as the even one;
-// a hair below it as the lower, a hair above as the higher.
+// a hair below it as the lower, a hair above as the higher. A guess on the
+// wrong side, as a library rounding twice gives, is put right.
 TEST(ParseDouble, ReadsMidpointsBetweenNeighbours) {
     std::vector<double> lows = {0.0,
                                 0x0.0000000000001p-1022,
@@ -325,6 +328,21 @@ TEST(ParseDouble, ReadsMidpointsBetweenNeighbours) {
             SCOPED_TRACE(text);
             EXPECT_TRUE(isNearestDouble(text, expected));
             EXPECT_EQ(parseDouble(text), expected);
+            EXPECT_EQ(nearestDouble(text, expected == low ? high : low), expected);
+        }
+    }
+}
+
+// The exact correction of the slow path on its own: from guesses a few units
+// off either way, as a library rounding twice gives.
+TEST(ParseDouble, PutsRightAGuessAFewUnitsOff) {
+    for (const auto& c : kHardCases) {
+        const auto bits = std::bit_cast<std::uint64_t>(c.expected);
+        for (std::uint64_t guess = bits < 3 ? 0 : bits - 3;
+             guess <= std::min(bits + 3, kInfinityBits); ++guess) {
+            SCOPED_TRACE(std::string(c.text) + " from " +
+                         std::to_string(static_cast<long long>(guess - bits)));
+            EXPECT_EQ(nearestDouble(c.text, std::bit_cast<double>(guess)), c.expected);
         }
     }
 }
