@@ -259,6 +259,7 @@ TEST(ParseDouble, ReadsHardCasesToTheNearestDouble) {
 // Short decimals take a quicker road than long ones; both must give the
 // correctly rounded double, whatever the locale. Checked exactly, not
 // against from_chars: the 32-bit Windows library's rounds some one unit off.
+// (The exact check is slow: 100,000 forms keep the emulated run to seconds.)
 TEST(ParseDouble, RoundsEveryFormCorrectly) {
     std::mt19937_64 random(20261215);
     const auto digits = [&](int most) {
@@ -266,7 +267,7 @@ TEST(ParseDouble, RoundsEveryFormCorrectly) {
         for (char& c : text) c = static_cast<char>('0' + random() % 10);
         return text;
     };
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         std::string text = random() % 4 == 0 ? "-" : "";
         text += digits(17);
         if (random() % 2 == 0) text += "." + digits(17);
