@@ -1,5 +1,7 @@
 #include "platform/numbers.h"
 
+#include "nearest_double.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -275,14 +277,17 @@ double parseDouble(std::string_view text) {
         withE[static_cast<std::size_t>(d - number.begin())] = 'e';
         number = withE;
     }
-    double value = 0.0;
+    double guess = 0.0;
     const char* last = number.data() + number.size();
-    const auto [ptr, ec] = std::from_chars(number.data(), last, value, std::chars_format::general);
+    const auto [ptr, ec] = std::from_chars(number.data(), last, guess, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-        value = isTiny(number) ? 0.0 : std::numeric_limits<double>::infinity();
+        guess = isTiny(number) ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (ec != std::errc() || ptr != last) {
         return 0.0;
     }
+    // from_chars rounds as its library was built: the 32-bit Windows one
+    // with the x87 unit's double rounding, one unit off at times.
+    const double value = nearestDouble(number, guess);
     return negative ? -value : value;
 }
 

@@ -1,14 +1,21 @@
 #include "platform/numbers.h"
 
+#include "nearest_double.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <compare>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quillmar {
 namespace {
@@ -74,8 +81,185 @@ TEST(ParseDouble, ReadsTheLongestDecimalOrExponentForm) {
     EXPECT_EQ(parseDouble("0.000" + std::string(400, '0') + "1e401"), 1e-3);
 }
 
+// A non-negative decimal, exactly: digits x 10^-decimals.
+struct ExactDecimal {
+    std::string digits;
+    int decimals = 0;
+};
+
+// The same value with `decimals` places, at least as many as it has.
+std::string withDecimals(const ExactDecimal& value, int decimals) {
+    return value.digits + std::string(static_cast<std::size_t>(decimals - value.decimals), '0');
+}
+
+std::strong_ordering compare(const ExactDecimal& a, const ExactDecimal& b) {
+    const int decimals = std::max(a.decimals, b.decimals);
+    std::string x = withDecimals(a, decimals), y = withDecimals(b, decimals);
+    x.erase(0, std::min(x.find_first_not_of('0'), x.size()));
+    y.erase(0, std::min(y.find_first_not_of('0'), y.size()));
+    if (x.size() != y.size()) return x.size() <=> y.size();
+    return x.compare(y) <=> 0;
+}
+
+ExactDecimal sum(const ExactDecimal& a, const ExactDecimal& b) {
+    const int decimals = std::max(a.decimals, b.decimals);
+    std::string x = withDecimals(a, decimals), y = withDecimals(b, decimals);
+    if (x.size() < y.size()) std::swap(x, y);
+    y.insert(0, x.size() - y.size(), '0');
+    int carry = 0;
+    for (std::size_t i = x.size(); i-- > 0;) {
+        const int digit = (x[i] - '0') + (y[i] - '0') + carry;
+        x[i] = static_cast<char>('0' + digit % 10);
+        carry = digit / 10;
+    }
+    return {carry != 0 ? "1" + x : x, decimals};
+}
+
+// The exact value of a non-negative double (+infinity as 2^1024), to
+// `decimals` places: to_chars's fixed form, whole integer arithmetic in
+// every C++ library, rounds nothing when given places enough.
+ExactDecimal exactValue(double value, int decimals) {
+    if (std::isinf(value)) {
+        const ExactDecimal half = exactValue(0x1p1023, 0);
+        return sum(half, half);
+    }
+    std::string text(1500, '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::fixed, decimals);
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+    if (decimals > 0) text.erase(text.size() - static_cast<std::size_t>(decimals) - 1, 1);
+    return {text, decimals};
+}
+
+// The exact value of a number form such as "-12.5e-3" or "2.5D+2", without its sign.
+ExactDecimal exactValue(std::string_view form) {
+    if (!form.empty() && (form[0] == '+' || form[0] == '-')) form.remove_prefix(1);
+    const auto letter = form.find_first_of("eEdD");
+    const std::string_view mantissa = form.substr(0, letter);
+    const auto point = mantissa.find('.');
+    ExactDecimal value{std::string(mantissa.substr(0, point)), 0};
+    if (point != std::string_view::npos) {
+        value.digits += mantissa.substr(point + 1);
+        value.decimals = static_cast<int>(mantissa.size() - point - 1);
+    }
+    if (letter != std::string_view::npos)
+        value.decimals -= std::stoi(std::string(form.substr(letter + 1)));
+    if (value.decimals < 0) {
+        value.digits.append(static_cast<std::size_t>(-value.decimals), '0');
+        value.decimals = 0;
+    }
+    return value;
+}
+
+bool isEven(double value) {
+    return (std::bit_cast<std::uint64_t>(value) & 1) == 0;
+}
+
+// Whether `result` is the double nearest to the number form `text` (ties to
+// the even one, +infinity from halfway past the largest double on), checked
+// in exact decimal arithmetic: twice the text's value against the sums of
+// the result and each of its neighbours.
+testing::AssertionResult isNearestDouble(std::string_view text, double result) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (std::signbit(result) != negative) return testing::AssertionFailure() << "wrong sign";
+    const double magnitude = std::fabs(result);
+    const ExactDecimal value = exactValue(text);
+    const ExactDecimal twice = sum(value, value);
+    // Places for the result and its neighbours, whose units in the last
+    // place go down to 2^(exponent - 54).
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    const int decimals = magnitude == 0 ? 1074 : std::clamp(54 - exponent, 0, 1074);
+    const ExactDecimal exact = exactValue(magnitude, decimals);
+    if (!std::isinf(magnitude)) {
+        const double next = std::nextafter(magnitude, std::numeric_limits<double>::infinity());
+        const auto order = compare(twice, sum(exact, exactValue(next, decimals)));
+        if (order > 0 || (order == 0 && !isEven(magnitude))) {
+            return testing::AssertionFailure() << "nearer to " << next << " than " << result;
+        }
+    }
+    if (magnitude > 0) {
+        const double previous = std::nextafter(magnitude, 0.0);
+        const auto order = compare(twice, sum(exactValue(previous, decimals), exact));
+        if (order < 0 || (order == 0 && !isEven(magnitude))) {
+            return testing::AssertionFailure() << "nearer to " << previous << " than " << result;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Forms whose correct double one rounding too many misses (the x87 unit's
+// extended precision before the double: the 32-bit Windows C++ library reads
+// 653199850622497e8 one unit low), ties and near-ties, and the edges of the
+// range.
+const ParseCase kHardCases[] = {
+    {"653199850622497E+8", 0x1.baa01c8dc017fp+75},
+    {"653199850622497d8", 0x1.baa01c8dc017fp+75},
+    {"65319985062249700000000", 0x1.baa01c8dc017fp+75},
+    {"0.0000000065319985062249700000000000e31", 0x1.baa01c8dc017fp+75},
+    {"9355795644167e23", 0x1.685f448c0499fp+119},
+    {"36614424563281e24", 0x1.b8bae81aea367p+124},
+    {"852919197e29", 0x1.00aa813ee2969p+126},
+    {"75801e33", 0x1.c835eebd03207p+125},
+    {"9007199254740993", 0x1p+53},  // halfway: to the even neighbour
+    {"9007199254740995", 0x1.0000000000002p+53},
+    {"9007199254740993.0000000000000000000000000001", 0x1.0000000000001p+53},
+    {"9007199254740994.99999999999999999999999", 0x1.0000000000001p+53},
+    {"1.00000000000000011102230246251565404236316680908203125", 0x1p+0},  // 1 + 2^-53
+    {"1.00000000000000011102230246251565404236316680908203126", 0x1.0000000000001p+0},
+    {"1.00000000000000011102230246251565404236316680908203124", 0x1p+0},
+    {"123456789012345678901234567890e-40", 0x1.b25ffd636ec12p-37},
+    {"1e23", 0x1.52d02c7e14af6p+76},
+    {"8.9255e-5", 0x1.765cd39593d08p-14},
+    {"2.98023223876953125E-8", 0x1p-25},
+    // Subnormals: half the smallest (2.4703282292062327208...e-324) reads 0.
+    {"2.4703282292062327e-324", 0.0},
+    {"2.4703282292062328e-324", 0x0.0000000000001p-1022},
+    {"4.9406564584124654e-324", 0x0.0000000000001p-1022},
+    {"5e-324", 0x0.0000000000001p-1022},
+    {"1e-324", 0.0},
+    {"7.4109846876186982e-324", 0x0.0000000000002p-1022},
+    {"2.2250738585072009e-308", 0x0.fffffffffffffp-1022},
+    {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},
+    {"2.2250738585072012e-308", 0x1p-1022},
+    {"2.2250738585072014e-308", 0x1p-1022},
+    // The largest double, and halfway past it (2^1024 - 2^970) and on.
+    {"1.7976931348623157e308", 0x1.fffffffffffffp+1023},
+    {"1.7976931348623158e308", 0x1.fffffffffffffp+1023},
+    {"1.7976931348623159e308", std::numeric_limits<double>::infinity()},
+    {"1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179"
+     "7758720709633028641669288791094655554785194040263065748867150582068190890200070838367627385"
+     "4845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342"
+     "711559699508093042880177904174497791",
+     0x1.fffffffffffffp+1023},
+    {"1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179"
+     "7758720709633028641669288791094655554785194040263065748867150582068190890200070838367627385"
+     "4845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342"
+     "711559699508093042880177904174497792",
+     std::numeric_limits<double>::infinity()},
+    {"8.98846567431158e307", 0x1p+1023},
+};
+
+TEST(ParseDouble, ReadsHardCasesToTheNearestDouble) {
+    for (const auto& c : kHardCases) {
+        SCOPED_TRACE(c.text);
+        // The table and the check agree, and the check refuses the neighbours.
+        EXPECT_TRUE(isNearestDouble(c.text, c.expected));
+        for (const double other : {0.0, std::numeric_limits<double>::infinity()}) {
+            const double neighbour = std::nextafter(c.expected, other);
+            if (neighbour != c.expected) {
+                EXPECT_FALSE(isNearestDouble(c.text, neighbour));
+            }
+        }
+        EXPECT_EQ(parseDouble(c.text), c.expected);
+        EXPECT_EQ(parseDouble("-" + std::string(c.text)), -c.expected);
+    }
+}
+
 // Short decimals take a quicker road than long ones; both must give the
-// correctly rounded double, which from_chars gives too, whatever the locale.
+// correctly rounded double, whatever the locale. Checked exactly, not
+// against from_chars: the 32-bit Windows library's rounds some one unit off.
+// (The exact check is slow: 100,000 forms keep the emulated run to seconds.)
 TEST(ParseDouble, RoundsEveryFormCorrectly) {
     std::mt19937_64 random(20261215);
     const auto digits = [&](int most) {
@@ -83,7 +267,7 @@ TEST(ParseDouble, RoundsEveryFormCorrectly) {
         for (char& c : text) c = static_cast<char>('0' + random() % 10);
         return text;
     };
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         std::string text = random() % 4 == 0 ? "-" : "";
         text += digits(17);
         if (random() % 2 == 0) text += "." + digits(17);
@@ -93,13 +277,74 @@ TEST(ParseDouble, RoundsEveryFormCorrectly) {
             text += random() % 2 == 0 ? "-" : "+";
             text += std::to_string(random() % 30);
         }
-        std::string withE = text;
-        for (char& c : withE) c = (c == 'd' || c == 'D') ? 'e' : c;
-        double expected = 0;
-        ASSERT_EQ(std::from_chars(withE.data(), withE.data() + withE.size(), expected).ec,
-                  std::errc());
-        SCOPED_TRACE(text);
-        ASSERT_EQ(parseDouble(text), expected);
+        ASSERT_TRUE(isNearestDouble(text, parseDouble(text))) << text;
+    }
+}
+
+// The decimal digits less one in the last place; not all zeros.
+std::string lessOne(std::string digits) {
+    std::size_t i = digits.size();
+    while (digits[--i] == '0') digits[i] = '9';
+    --digits[i];
+    return digits;
+}
+
+constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000;
+
+// The exact midpoint between two neighbouring doubles reads as the even one;
+// a hair below it as the lower, a hair above as the higher. A guess on the
+// wrong side, as a library rounding twice gives, is put right.
+TEST(ParseDouble, ReadsMidpointsBetweenNeighbours) {
+    std::vector<double> lows = {0.0,
+                                0x0.0000000000001p-1022,
+                                0x0.fffffffffffffp-1022,
+                                0x1p-1022,
+                                0x1.fffffffffffffp-1,
+                                1.0,
+                                0x1.fffffffffffffp+52,
+                                0x1p+53,
+                                0x1.baa01c8dc017ep+75,
+                                0x1.ffffffffffffep+1023,
+                                std::numeric_limits<double>::max()};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) lows.push_back(std::bit_cast<double>(random() % kInfinityBits));
+    for (const double low : lows) {
+        const double high = std::nextafter(low, std::numeric_limits<double>::infinity());
+        int exponent = 0;
+        std::frexp(low, &exponent);
+        const int decimals = low == 0 ? 1074 : std::clamp(54 - exponent, 0, 1074);
+        // Half the sum is five times the sum with one more place.
+        const ExactDecimal both = sum(exactValue(low, decimals), exactValue(high, decimals));
+        const ExactDecimal four = sum(sum(both, both), sum(both, both));
+        const ExactDecimal middle{sum(four, both).digits, decimals + 1};
+        const auto form = [](const std::string& digits, int places) {
+            return digits + "e-" + std::to_string(places);
+        };
+        const std::pair<std::string, double> cases[] = {
+            {form(middle.digits, middle.decimals), isEven(low) ? low : high},
+            {form(lessOne(middle.digits) + "9", middle.decimals + 1), low},
+            {form(middle.digits + "1", middle.decimals + 1), high},
+        };
+        for (const auto& [text, expected] : cases) {
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(isNearestDouble(text, expected));
+            EXPECT_EQ(parseDouble(text), expected);
+            EXPECT_EQ(nearestDouble(text, expected == low ? high : low), expected);
+        }
+    }
+}
+
+// The exact correction of the slow path on its own: from guesses a few units
+// off either way, as a library rounding twice gives.
+TEST(ParseDouble, PutsRightAGuessAFewUnitsOff) {
+    for (const auto& c : kHardCases) {
+        const auto bits = std::bit_cast<std::uint64_t>(c.expected);
+        for (std::uint64_t guess = bits < 3 ? 0 : bits - 3;
+             guess <= std::min(bits + 3, kInfinityBits); ++guess) {
+            SCOPED_TRACE(std::string(c.text) + " from " +
+                         std::to_string(static_cast<long long>(guess - bits)));
+            EXPECT_EQ(nearestDouble(c.text, std::bit_cast<double>(guess)), c.expected);
+        }
     }
 }
 
