@@ -1,5 +1,6 @@
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quillmar {
@@ -62,7 +63,15 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text, std::size_t i
 
 }  // namespace
 
-FileBytes utf16ToUtf8(std::string_view units, bool bigEndian) {
+std::optional<char16_t> Utf16Residue::loneSurrogateAt(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        loneSurrogates.begin(), loneSurrogates.end(), offset,
+        [](const LoneSurrogate& lone, std::size_t wanted) { return lone.offset < wanted; });
+    if (found == loneSurrogates.end() || found->offset != offset) return std::nullopt;
+    return found->unit;
+}
+
+FileBytes utf16ToUtf8(std::string_view units, bool bigEndian, Utf16Residue* residue) {
     const std::size_t count = units.size() / 2;
     FileBytes text(count * 3 + 1);
     char* out = text.data();
@@ -80,28 +89,34 @@ FileBytes utf16ToUtf8(std::string_view units, bool bigEndian) {
             ++k;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             c = kReplacement;
+            if (residue) {
+                residue->loneSurrogates.push_back(
+                    {static_cast<std::size_t>(out - text.data()), unit});
+            }
         }
         out = appendUtf8(out, c);
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
+    if (residue && units.size() % 2 != 0) residue->oddByte = units.back();
     return text;
 }
 
-std::string utf8ToUtf16(std::string_view text, bool bigEndian) {
-    std::string out;
-    out.reserve(text.size() * 2 + 2);
-    appendUnit(out, 0xFEFF, bigEndian);
+void appendUtf16(std::string& out, std::string_view text, bool bigEndian,
+                 const Utf16Residue* residue, std::size_t offset) {
     for (std::size_t i = 0; i < text.size();) {
         const auto [c, length] = decodeUtf8(text, i);
-        i += length;
         if (c >= 0x10000) {
             appendUnit(out, static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), bigEndian);
             appendUnit(out, static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)), bigEndian);
+        } else if (const auto lone = c == kReplacement && length == 3 && residue
+                                         ? residue->loneSurrogateAt(offset + i)
+                                         : std::nullopt) {
+            appendUnit(out, *lone, bigEndian);
         } else {
             appendUnit(out, static_cast<char16_t>(c), bigEndian);
         }
+        i += length;
     }
-    return out;
 }
 
 }  // namespace quillmar
