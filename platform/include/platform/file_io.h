@@ -55,11 +55,8 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// Like readWholeFile, into a FileBytes block; `stamp` (when given) receives
-// the stamp of the file as it was opened, so a change during the read shows
-// at the next comparison.
-std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error = nullptr,
-                                       std::optional<FileStamp>* stamp = nullptr);
+// Like readWholeFile, into a FileBytes block.
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error = nullptr);
 
 // How many files this process has replaced so far: a cache of file contents
 // compares it to know that one of its files may have been written.
@@ -108,7 +105,6 @@ private:
     std::string m_failure;      // the first failure, once there is one
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_buffered = 0;
-    std::uint64_t m_written = 0;  // bytes in the temporary file
 };
 
 // Replaces `path` with `bytes`, as AtomicFileWriter does.
