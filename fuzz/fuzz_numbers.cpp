@@ -140,6 +140,9 @@ void checkFormats(Bytes& in) {
     }
     if (fixed != expected) __builtin_trap();
     if (quillmar::formatExponent(value) != exponentByHand(value)) __builtin_trap();
+    // The shortest text reads back as the same double.
+    if (!sameDouble(quillmar::parseDouble(quillmar::formatShortest(value)), value))
+        __builtin_trap();
 }
 
 // Any text: the value is that of the form numberLength measures after the

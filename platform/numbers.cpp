@@ -351,6 +351,14 @@ std::string formatExponent(double value) {
     return laidOut(std::signbit(value), text, 0);
 }
 
+std::string formatShortest(double value) {
+    if (!std::isfinite(value)) return nonFinite(value);
+    char buffer[32];  // the longest, "-2.2250738585072014e-308", has 24
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (result.ec != std::errc()) throw std::length_error("number text longer than its buffer");
+    return std::string(buffer, result.ptr);
+}
+
 std::string formatInt(long long value) {
     return std::to_string(value);
 }

@@ -252,6 +252,29 @@ TEST(FormatExponent, AgreesWithTheExactExpansion) {
     }
 }
 
+// The text the check and convert name a number by: the shortest that reads
+// back as the same double.
+TEST(FormatShortest, ReadsBackAsTheSameDouble) {
+    const std::pair<double, const char*> cases[] = {
+        {0.004, "0.004"},
+        {-0.5, "-0.5"},
+        {1e120, "1e+120"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {-std::numeric_limits<double>::min(), "-2.2250738585072014e-308"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::nan(""), "nan"},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(formatShortest(value), expected);
+        if (std::isfinite(value)) {
+            EXPECT_EQ(parseDouble(formatShortest(value)), value);
+        }
+    }
+}
+
 TEST(FormatInteger, DecimalAndHex) {
     EXPECT_EQ(formatInt(-1), "-1");
     EXPECT_EQ(formatInt(42), "42");

@@ -40,6 +40,11 @@ bool appendEverydayFixed(std::string& text, double value, int width, int precisi
 // "%e": six decimals and an exponent of at least three digits ("2.500000e+009").
 std::string formatExponent(double value);
 
+// The shortest text that reads back as the same double ("0.004", "-0.5",
+// "1e+120"), as a person would type it; "inf", "-inf", "nan" or "-nan" for
+// the others.
+std::string formatShortest(double value);
+
 // "%d".
 std::string formatInt(long long value);
 
