@@ -24,12 +24,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string shortestText(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // The whole value is a number, as the reader would read it in full.
 bool isWholeNumber(std::string_view text) {
     return !text.empty() && numberLength(text) == text.size();
@@ -259,7 +253,7 @@ private:
                     what + " is read as 0: the reader takes no infinity or NaN");
             } else if (!isWholeNumber(value)) {
                 add(at, Severity::Error, section, "not-a-number",
-                    what + " is not a number (read as " + shortestText(parseDouble(value)) + ")");
+                    what + " is not a number (read as " + formatShortest(parseDouble(value)) + ")");
             } else if (!std::isfinite(parseDouble(value))) {
                 add(at, Severity::Error, section, "out-of-range",
                     what + " is beyond the range of a number (read as infinity)");

@@ -25,21 +25,12 @@ std::optional<std::string> databaseValue(const CardField& field, const CCardReco
     return text;
 }
 
-// A number as a person would type it: the shortest text that reads back as
-// the same double ("0.004", "-0.5", "1e+120"), or inf and nan.
-std::string numberText(double value) {
-    if (!std::isfinite(value)) return formatFixed(value, 0, 0);
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string fieldValueText(const CardField& field, const CCardRecord& record) {
     switch (field.kind) {
         case FieldKind::Text:
             return "\"" + record.*field.text + "\"";
         case FieldKind::Number:
-            return numberText(record.*field.number);
+            return formatShortest(record.*field.number);
         case FieldKind::Integer:
             return formatInt(record.*field.integer);
     }
@@ -138,7 +129,7 @@ std::vector<std::string> fieldProblems(const CardField& field, const CCardRecord
         }
         case FieldKind::Number: {
             const double value = own.*field.number;
-            const std::string given = key + " " + numberText(value);
+            const std::string given = key + " " + formatShortest(value);
             if (!written) return {given + " is not written, so it reads back as " + readBack};
             if (written->size() > kLongestReadValue) {
                 return {given + " is written as " + std::to_string(written->size()) +

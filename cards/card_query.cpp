@@ -13,17 +13,26 @@ namespace {
 constexpr std::string_view kOperatorChars = "<>=!~^";
 constexpr std::string_view kBlanks = " \t";
 
+// The fields an operator suits: texts (and the card name), numbers and
+// states, or both.
+enum Suits : unsigned { kTexts = 1u << 0, kNumbers = 1u << 1 };
+
 struct OperatorSpelling {
     std::string_view text;
     QueryOp op;
+    unsigned suits;
 };
 
 // Two-character spellings first, so "<=" is not read as "<" and "=...".
 constexpr OperatorSpelling kOperators[] = {
-    {"<=", QueryOp::LessOrEqual}, {">=", QueryOp::GreaterOrEqual},
-    {"!=", QueryOp::NotEqual},    {"^=", QueryOp::StartsWith},
-    {"<", QueryOp::Less},         {">", QueryOp::Greater},
-    {"=", QueryOp::Equal},        {"~", QueryOp::Contains},
+    {"<=", QueryOp::LessOrEqual, kNumbers},
+    {">=", QueryOp::GreaterOrEqual, kNumbers},
+    {"!=", QueryOp::NotEqual, kTexts | kNumbers},
+    {"^=", QueryOp::StartsWith, kTexts},
+    {"<", QueryOp::Less, kNumbers},
+    {">", QueryOp::Greater, kNumbers},
+    {"=", QueryOp::Equal, kTexts | kNumbers},
+    {"~", QueryOp::Contains, kTexts},
 };
 
 struct UnitSpelling {
@@ -190,8 +199,7 @@ std::optional<CardCondition> parseCardCondition(std::string_view text, std::stri
     const std::string_view value = rest.substr(spelling->text.size());
 
     if (isTextCondition(condition.field)) {
-        if (condition.op != QueryOp::Equal && condition.op != QueryOp::NotEqual &&
-            condition.op != QueryOp::Contains && condition.op != QueryOp::StartsWith) {
+        if (!(spelling->suits & kTexts)) {
             return fail("operator " + quoted(spelling->text) + " does not apply to " +
                         quoted(fieldName) + " (a text: use =, !=, ~ or ^=)");
         }
@@ -200,7 +208,7 @@ std::optional<CardCondition> parseCardCondition(std::string_view text, std::stri
     }
     // A number never begins with an operator: "==", "=>" or "<>" is a mistyped one.
     if (run.size() > spelling->text.size()) return fail("unknown operator " + quoted(run));
-    if (condition.op == QueryOp::Contains || condition.op == QueryOp::StartsWith) {
+    if (!(spelling->suits & kNumbers)) {
         return fail("operator " + quoted(spelling->text) + " does not apply to " +
                     quoted(fieldName) + " (a number: use <, <=, >, >=, = or !=)");
     }

@@ -1,5 +1,11 @@
 #include "cards/detail_texts.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "cards/card_fields.h"
+
 #include "platform/numbers.h"
 
 namespace quillmar {
@@ -89,13 +95,40 @@ DetailTexts formatDetailTexts(std::string_view cardName, const CCardRecord& r) {
 }
 
 std::optional<std::size_t> recordFieldOf(DetailField field) {
-    // By DetailField: the index in record order, -1 for the card number.
-    static constexpr int kRecordField[kDetailFieldCount] = {
-        -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 16,
+    // By DetailField: the key of the record field it shows; none for the
+    // card number.
+    static constexpr std::string_view kShownKey[kDetailFieldCount] = {
+        {},
+        "same_as",
+        "bandwidth",
+        "characteristic_impedance",
+        "max_ac_voltage",
+        "max_dc_voltage",
+        "max_carry_ac_current",
+        "max_carry_dc_current",
+        "max_switching_ac_current",
+        "max_switching_dc_current",
+        "max_carry_ac_power",
+        "max_carry_dc_power",
+        "max_switching_ac_power",
+        "max_switching_dc_power",
+        "settling_time",
+        "changeover",
+        "wire_mode",
+        "configurable",
+        "disable_check",
+        "config",
     };
-    const int index = kRecordField[static_cast<std::size_t>(field)];
-    if (index < 0) return std::nullopt;
-    return static_cast<std::size_t>(index);
+    static const std::array<std::optional<std::size_t>, kDetailFieldCount> kRecordField = [] {
+        std::array<std::optional<std::size_t>, kDetailFieldCount> index{};
+        for (std::size_t i = 0; i < kDetailFieldCount; ++i) {
+            if (const CardField* shown = findCardField(kShownKey[i])) {
+                index[i] = static_cast<std::size_t>(shown - kCardFields.data());
+            }
+        }
+        return index;
+    }();
+    return kRecordField[static_cast<std::size_t>(field)];
 }
 
 }  // namespace quillmar

@@ -274,13 +274,10 @@ std::string whyUnreadable(const std::string& nativePath) {
     return {};
 }
 
-std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
-                                       std::optional<FileStamp>* stamp) {
-    if (stamp) stamp->reset();
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error) {
     struct stat info {};
     const int fd = openRegularFile(path, error, info);
     if (fd < 0) return std::nullopt;
-    if (stamp) *stamp = stampOf(info);
     // Room for the size the file said and a little more: a file that grows
     // meanwhile moves to a larger block.
     FileBytes bytes(static_cast<std::size_t>(info.st_size) + 4096);
@@ -377,7 +374,6 @@ bool AtomicFileWriter::writeBlock(std::string_view bytes) {
         discard();
         return false;
     }
-    m_written += bytes.size();
     return true;
 }
 

@@ -162,17 +162,13 @@ std::string whyUnreadable(const std::string& nativePath) {
     return regular ? std::string() : "not a regular file";
 }
 
-std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error,
-                                       std::optional<FileStamp>* stamp) {
-    if (stamp) stamp->reset();
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error) {
     BY_HANDLE_FILE_INFORMATION info{};
     const HANDLE file = openRegularFile(path, error, info);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    const FileStamp opened = stampOf(info);
-    if (stamp) *stamp = opened;
     // Room for the size the file said and a little more: a file that grows
     // meanwhile moves to a larger block.
-    FileBytes bytes(static_cast<std::size_t>(opened.size) + 4096);
+    FileBytes bytes(static_cast<std::size_t>(stampOf(info).size) + 4096);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.capacity()) {
@@ -268,7 +264,6 @@ bool AtomicFileWriter::writeBlock(std::string_view bytes) {
         discard();
         return false;
     }
-    m_written += bytes.size();
     return true;
 }
 

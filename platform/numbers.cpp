@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -26,6 +27,25 @@ bool isDigit(char c) {
 }
 bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Digits beyond those asked for that the slow rounding looks at, and how
+// many after the point hold the exact value of any double (the smallest has
+// 1074).
+constexpr int kGuard = 40;
+constexpr int kAllDecimals = 1100;
+// Room for any text to_chars writes here: the 309 digits before the point of
+// the largest double, the point, the most digits asked for after it, and an
+// exponent ("e+308").
+constexpr std::size_t kDigitsRoom = std::numeric_limits<double>::max_exponent10 + 1 + 1 +
+                                    std::max(kAllDecimals, kMaxFixedPrecision + kGuard) + 8;
+
+// to_chars of `magnitude` into `buffer`, which is kDigitsRoom long.
+std::string_view digitsOf(char* buffer, double magnitude, std::chars_format format, int precision) {
+    const auto result = std::to_chars(buffer, buffer + kDigitsRoom, magnitude, format, precision);
+    // Never reached with the precisions allowed: a short buffer is a fault, not text.
+    if (result.ec != std::errc()) throw std::length_error("number text longer than its buffer");
+    return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
 // Adds one unit in the last place of the decimal digits; true when the carry
@@ -47,11 +67,8 @@ bool incrementDigits(std::string& digits) {
 // slow way: to_chars rounds ties to even, so look 40 digits further, and at an
 // apparent exact tie at the full expansion.
 std::string roundedHalfAway(double magnitude, std::chars_format format, int precision) {
-    constexpr int kGuard = 40;
-    char buffer[1200];
-    auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, format, precision + kGuard);
-    std::string text(buffer, result.ptr);
+    char buffer[kDigitsRoom];
+    std::string text(digitsOf(buffer, magnitude, format, precision + kGuard));
     std::string exponent;
     if (format == std::chars_format::scientific) {
         const auto e = text.find('e');
@@ -63,10 +80,8 @@ std::string roundedHalfAway(double magnitude, std::chars_format format, int prec
     std::string_view tail(text.data() + keep, text.size() - keep);
     bool roundUp = tail.front() >= '5';
     if (tail.front() == '5' && tail.find_first_not_of('0', 1) == std::string_view::npos) {
-        // Exactly half at this depth: check the full expansion (a double has
-        // at most 1074 digits after the point).
-        auto exact = std::to_chars(buffer, buffer + sizeof buffer, magnitude, format, 1100);
-        std::string_view full(buffer, exact.ptr);
+        // Exactly half at this depth: check the full expansion.
+        std::string_view full = digitsOf(buffer, magnitude, format, kAllDecimals);
         if (format == std::chars_format::scientific) full = full.substr(0, full.find('e'));
         const auto exactTail = full.substr(keep);
         roundUp = exactTail.front() >= '5';  // a tie or above goes away from zero
@@ -113,9 +128,8 @@ bool isExactTie(double magnitude, int decimals) {
 // As roundedHalfAway, fast: away from an exact tie, to_chars already gives
 // the nearest.
 std::string roundedDigits(double magnitude, std::chars_format format, int precision) {
-    char buffer[400];  // "%.4f" of the largest double: 309 digits and 5 more
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, format, precision);
-    const std::string_view text(buffer, result.ptr);
+    char buffer[kDigitsRoom];
+    const std::string_view text = digitsOf(buffer, magnitude, format, precision);
     bool tie = false;
     if (format == std::chars_format::fixed) {
         tie = isExactTie(magnitude, precision);
@@ -327,6 +341,10 @@ bool appendEverydayFixed(std::string& text, double value, int width, int precisi
 }
 
 std::string formatFixed(double value, int width, int precision) {
+    if (precision < 0 || precision > kMaxFixedPrecision) {
+        throw std::out_of_range("formatFixed: precision " + std::to_string(precision) +
+                                " outside 0 to " + std::to_string(kMaxFixedPrecision));
+    }
     std::string text;
     if (appendEverydayFixed(text, value, width, precision)) return text;
     if (!std::isfinite(value)) return laidOut(false, nonFinite(value), width);
@@ -342,6 +360,14 @@ std::string formatExponent(double value) {
     const std::size_t expDigits = text.size() - (e + 2);
     if (expDigits < 3) text.insert(e + 2, 3 - expDigits, '0');
     return laidOut(std::signbit(value), text, 0);
+}
+
+std::string formatShortest(double value) {
+    if (!std::isfinite(value)) return nonFinite(value);
+    char buffer[32];  // the longest, "-2.2250738585072014e-308", has 24
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (result.ec != std::errc()) throw std::length_error("number text longer than its buffer");
+    return std::string(buffer, result.ptr);
 }
 
 std::string formatInt(long long value) {

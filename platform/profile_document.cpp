@@ -23,8 +23,9 @@ constexpr std::size_t kRecentSections = 4;
 }  // namespace
 
 struct ProfileDocument::Section {
-    const char* header =
-        nullptr;  // the header line as read, in the edit model's text; null for none
+    // The header line as read, in the edit model's text (in the parsed text
+    // of a UTF-16 file); null for none.
+    const char* header = nullptr;
     std::uint32_t headerLength = 0;
     std::uint32_t nameOffset = 0;  // the trimmed name between "[" and the last "]"
     std::uint32_t nameLength = 0;
@@ -113,8 +114,10 @@ struct ProfileDocument::ParsedSection {
 // lines begin and end.
 class ProfileDocument::Scanner {
 public:
-    Scanner(ProfileDocument& document, std::uint64_t start)
-        : m_document(document), m_bodyBegin(start) {}
+    // With `headersInText`, the text fed stays where it is, and headers are
+    // taken where they lie in it.
+    Scanner(ProfileDocument& document, std::uint64_t start, bool headersInText = false)
+        : m_document(document), m_bodyBegin(start), m_headersInText(headersInText) {}
 
     // Takes the whole lines of `text`, which starts at `offset` of the source;
     // with `last`, the rest too. Returns how many bytes it took.
@@ -143,7 +146,7 @@ private:
                     std::uint64_t bodyBegin) {
         finish(lineBegin);
         Section section;
-        section.header = m_document.m_edits->store({line}).data();
+        section.header = m_headersInText ? line.data() : m_document.m_edits->store({line}).data();
         section.headerLength = static_cast<std::uint32_t>(line.size());
         section.nameOffset = static_cast<std::uint32_t>(name.data() - line.data());
         section.nameLength = static_cast<std::uint32_t>(name.size());
@@ -153,6 +156,44 @@ private:
 
     ProfileDocument& m_document;
     std::uint64_t m_bodyBegin;
+    bool m_headersInText;
+};
+
+// Hands lines given as UTF-8 on to `Out` as UTF-16. A line that lies in the
+// parsed text gets back what its UTF-16 held and UTF-8 could not: a header
+// or line never written comes back as read.
+template <class Out>
+class ProfileDocument::Utf16Writer {
+public:
+    Utf16Writer(Out& out, const ProfileDocument& document)
+        : m_out(out),
+          m_parsed(document.m_source->resident()),
+          m_residue(document.m_utf16Residue.get()),
+          m_bigEndian(document.m_encoding == Encoding::Utf16Be) {
+        m_out.append(utf16ByteOrderMark(m_bigEndian));
+    }
+
+    void append(std::string_view text) {
+        m_units.clear();
+        const std::less<const char*> before;
+        const bool parsed = !before(text.data(), m_parsed.data()) &&
+                            before(text.data(), m_parsed.data() + m_parsed.size());
+        appendUtf16(m_units, text, m_bigEndian, parsed ? m_residue : nullptr,
+                    parsed ? static_cast<std::size_t>(text.data() - m_parsed.data()) : 0);
+        m_out.append(m_units);
+    }
+
+    // The odd last byte goes last, where it breaks no unit.
+    void finish() {
+        if (m_residue && m_residue->oddByte) m_out.append({&*m_residue->oddByte, 1});
+    }
+
+private:
+    Out& m_out;
+    std::string_view m_parsed;
+    const Utf16Residue* m_residue;
+    bool m_bigEndian;
+    std::string m_units;
 };
 
 ProfileDocument::ProfileDocument()
@@ -175,8 +216,12 @@ std::unique_ptr<ProfileDocument> ProfileDocument::parse(FileBytes bytes) {
     }
     if (view.substr(0, 2) == "\xFF\xFE" || view.substr(0, 2) == "\xFE\xFF") {
         const bool bigEndian = view[0] == '\xFE';
-        FileBytes text = utf16ToUtf8(view.substr(2), bigEndian);
-        return parseText(std::move(text), 0, bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le);
+        auto residue = std::make_shared<Utf16Residue>();
+        FileBytes text = utf16ToUtf8(view.substr(2), bigEndian, residue.get());
+        auto document =
+            parseText(std::move(text), 0, bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le);
+        document->m_utf16Residue = std::move(residue);
+        return document;
     }
     return parseText(std::move(bytes), 0, Encoding::Bytes);
 }
@@ -189,7 +234,10 @@ std::unique_ptr<ProfileDocument> ProfileDocument::parseText(FileBytes bytes, std
     document->m_source = std::make_unique<SectionSource>(std::move(text));
     document->m_encoding = encoding;
     document->m_sections->reserve(view.size() / 256 + 4);
-    Scanner scanner(*document, skip);
+    // The text of a UTF-16 file keeps its headers: what their UTF-16 held and
+    // UTF-8 cannot is found by where they lie in it.
+    Scanner scanner(*document, skip,
+                    encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be);
     scanner.feed(view.substr(skip), skip, true);
     scanner.finish(view.size());
     return document;
@@ -244,6 +292,7 @@ std::unique_ptr<ProfileDocument> ProfileDocument::copy() const {
     auto copy = std::make_unique<ProfileDocument>();
     copy->m_source = m_source->copy();
     copy->m_encoding = m_encoding;
+    copy->m_utf16Residue = m_utf16Residue;
     copy->m_sections = m_sections;
     copy->m_sectionTable = m_sectionTable;
     // The sections point at header texts in this document's edit model.
@@ -528,33 +577,36 @@ void ProfileDocument::appendLines(Text& text) const {
     }
 }
 
+bool ProfileDocument::isUtf16() const {
+    return m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be;
+}
+
 FileBytes ProfileDocument::serialize() const {
     m_source->makeResident();
     // Every line end may grow from one byte to two: twice the text is room
-    // enough, and pages never written are never touched.
-    FileBytes text(2 * (m_source->resident().size() + m_edits->textBytes() +
-                        std::size_t{2} * m_edits->lineCount()) +
+    // enough (twice again as UTF-16), and pages never written are never touched.
+    FileBytes text((isUtf16() ? 4 : 2) * (m_source->resident().size() + m_edits->textBytes() +
+                                          std::size_t{2} * m_edits->lineCount()) +
                    8);
-    if (m_encoding == Encoding::Utf8WithBom) text.append("\xEF\xBB\xBF");
-    appendLines(text);
-    if (m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be) {
-        const std::string units = utf8ToUtf16(text.view(), m_encoding == Encoding::Utf16Be);
-        FileBytes encoded(units.size());
-        encoded.append(units);
-        return encoded;
-    }
+    writeLines(text);
     return text;
 }
 
 void ProfileDocument::writeTo(AtomicFileWriter& file) const {
-    // UTF-16 is made from the UTF-8 text as a whole.
-    if (m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be) {
-        file.append(serialize().view());
+    m_source->makeResident();
+    writeLines(file);
+}
+
+template <class Out>
+void ProfileDocument::writeLines(Out& out) const {
+    if (isUtf16()) {
+        Utf16Writer<Out> units(out, *this);
+        appendLines(units);
+        units.finish();
         return;
     }
-    m_source->makeResident();
-    if (m_encoding == Encoding::Utf8WithBom) file.append("\xEF\xBB\xBF");
-    appendLines(file);
+    if (m_encoding == Encoding::Utf8WithBom) out.append("\xEF\xBB\xBF");
+    appendLines(out);
 }
 
 }  // namespace quillmar

@@ -69,7 +69,6 @@ public:
     // Takes a section's lines as read (they must stay where they are) into
     // the model; the section's id there.
     std::uint32_t addSection(std::string_view body);
-    std::size_t sectionCount() const { return m_sections.size(); }
 
     // Replaces the first entry of `key` (trimmed) or adds one at the end.
     void setValue(std::uint32_t section, std::string_view key, std::string_view value);

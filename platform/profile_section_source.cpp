@@ -60,7 +60,7 @@ std::string_view SectionSource::body(std::uint64_t begin, std::uint64_t end,
     // A walk over many sections reads the file a window at a time into one
     // reused block: on these machines fresh memory for a copy of the whole
     // file costs more than the walk.
-    if (++m_readsFromFile <= kSectionReadsBeforeWindows || length > kWindowBytes) {
+    if (m_paths.alone + m_paths.fromWindow < kSectionReadsBeforeWindows || length > kWindowBytes) {
         return readAlone(begin, end, scratch);
     }
     const std::uint64_t windowEnd = m_windowBegin + m_windowFilled;
@@ -69,7 +69,7 @@ std::string_view SectionSource::body(std::uint64_t begin, std::uint64_t end,
     if (!held) {
         // Windows read over and over: the reads do not follow the file, so
         // read the whole file once after all.
-        if (++m_windowFills > windows * kFillsPerWindow + kFillsAtFirst) {
+        if (m_paths.windowFills >= windows * kFillsPerWindow + kFillsAtFirst) {
             makeResident();
             ++m_paths.wholeFileReads;
             return body(begin, end, scratch);

@@ -90,13 +90,12 @@ private:
     std::shared_ptr<const FileBytes> m_text;  // when in memory; shared with copies
     std::optional<ReadOnlyFile> m_file;       // while the text is not in memory
     std::uint64_t m_size = 0;                 // of the text parsed
-    std::size_t m_readsFromFile = 0;
     // The part of the file read last, for walks over many sections.
     std::unique_ptr<char[]> m_window;
     std::uint64_t m_windowBegin = 0;
     std::uint64_t m_windowFilled = 0;
     bool m_windowAtEnd = false;
-    std::size_t m_windowFills = 0;
+    // How sections were read so far; the counts choose the path.
     ProfileReadPaths m_paths;
 };
 

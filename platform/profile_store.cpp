@@ -132,10 +132,12 @@ struct ProfileStore::CachedFile {
     std::optional<FileStamp> stamp;             // of the disk copy the document came from
     std::uint64_t filesWritten = 0;             // filesWrittenSoFar() when it was read
     std::uint64_t lookedAt = 0;                 // the operation that last looked at it
-    bool pending = false;                       // holds writes not yet committed
     bool startedOver = false;                   // the pending writes begin from an empty file
     bool pinned = false;                        // a reader's: read as shared, never looked at again
     std::vector<Write> writes;                  // the pending writes, unless startedOver
+
+    // Holds writes not yet committed.
+    bool pending() const { return startedOver || !writes.empty(); }
 };
 
 ProfileStore::ProfileStore() = default;
@@ -174,7 +176,7 @@ void ProfileStore::evict() {
     while (m_files.size() > kCachedFiles) {
         auto victim = m_files.end();
         for (auto it = std::next(m_files.begin()); it != m_files.end(); ++it) {
-            if (!it->pending) victim = it;
+            if (!it->pending()) victim = it;
         }
         if (victim == m_files.end()) return;
         m_files.erase(victim);
@@ -199,19 +201,12 @@ ProfileStore::CachedFile& ProfileStore::current(const char* file) {
     if (m_depth == 0) ++m_operation;  // a call of its own
     if (cached.document && (cached.pinned || cached.lookedAt == m_operation)) return cached;
     cached.lookedAt = m_operation;
-    if (cached.pending && cached.startedOver) return cached;  // the disk copy does not matter
+    if (cached.startedOver) return cached;  // the disk copy does not matter
     ++m_looks;
     const bool unchanged = cached.document && statRegularFile(cached.path) == cached.stamp &&
                            filesWrittenSoFar() == cached.filesWritten;
     if (!unchanged) reread(cached);
     return cached;
-}
-
-ProfileDocument& ProfileStore::writable(CachedFile& cached) {
-    // Nobody else holds the store's document: document() and readerFor()
-    // hand out copies.
-    cached.pending = true;
-    return *cached.document;
 }
 
 int ProfileStore::GetPrivateProfileStringA(const char* section, const char* key,
@@ -258,7 +253,9 @@ bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* k
     if (section == nullptr && key == nullptr && value == nullptr) return commit(file).ok;
     if (section == nullptr) return false;
     CachedFile& cached = current(file);
-    applyWrite(writable(cached), section, key, key ? value : nullptr);
+    // Nobody else holds the store's document: document() and readerFor()
+    // hand out copies.
+    applyWrite(*cached.document, section, key, key ? value : nullptr);
     // A file started over owes nothing to the disk copy: no replay needed.
     if (!cached.startedOver) {
         cached.writes.push_back(
@@ -271,14 +268,13 @@ bool ProfileStore::WritePrivateProfileStringA(const char* section, const char* k
 void ProfileStore::startOver(const std::string& file) {
     CachedFile& cached = entry(file.c_str());
     cached.document = std::make_unique<ProfileDocument>();
-    cached.pending = true;
     cached.startedOver = true;
     cached.writes.clear();
 }
 
 FileResult ProfileStore::commit(const std::string& file, LinkAtPath links) {
     CachedFile& cached = entry(file.c_str());
-    if (!cached.pending) return {};
+    if (!cached.pending()) return {};
     if (!cached.startedOver) {
         // Bring in what another program wrote since we read the file.
         ++m_looks;
@@ -296,7 +292,6 @@ FileResult ProfileStore::commit(const std::string& file, LinkAtPath links) {
     // fresh parse below either way.
     cached.document.reset();
     FileResult written = writer.commit();
-    cached.pending = false;
     cached.startedOver = false;
     cached.writes.clear();
     if (!written) {
@@ -310,18 +305,19 @@ FileResult ProfileStore::commit(const std::string& file, LinkAtPath links) {
 }
 
 void ProfileStore::forgetParses() {
-    std::erase_if(m_files, [](const CachedFile& cached) { return !cached.pending; });
+    std::erase_if(m_files, [](const CachedFile& cached) { return !cached.pending(); });
 }
 
 void ProfileStore::forgetParse(const std::string& file) {
     const std::string path = toNativePath(file);
-    std::erase_if(m_files,
-                  [&](const CachedFile& cached) { return !cached.pending && cached.path == path; });
+    std::erase_if(m_files, [&](const CachedFile& cached) {
+        return !cached.pending() && cached.path == path;
+    });
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::readerFor(const std::string& file) {
     const CachedFile& cached = current(file.c_str());
-    if (cached.pending) return nullptr;
+    if (cached.pending()) return nullptr;
     auto reader = std::make_unique<ProfileStore>();
     CachedFile shared;
     shared.name = cached.name;

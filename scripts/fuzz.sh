@@ -11,7 +11,7 @@ seconds=${1:-15}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
 failed=
-for target in profile card_table reformat option_string profile_store profile_lines library_image; do
+for target in profile card_table reformat option_string profile_store profile_lines library_image numbers; do
     corpus=build/fuzz/corpus/$target
     artifacts=build/fuzz/artifacts/$target
     log=build/fuzz/artifacts/$target.log

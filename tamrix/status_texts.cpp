@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "test_seam.h"
+
 namespace tamrix {
 namespace {
 
@@ -72,6 +74,7 @@ std::size_t writeText(std::string_view text, ViChar* buffer) {
 // `prefix` and `detail`, the detail cut with "..." where the whole would not
 // fit; the cut never splits a UTF-8 sequence.
 std::string withDetail(std::string_view prefix, std::string_view detail) {
+    innerFaultPoint();
     std::string text(prefix);
     if (prefix.size() + detail.size() <= kMaxStatusTextLength) return text.append(detail);
     constexpr std::string_view kEllipsis = "...";

@@ -12,6 +12,7 @@
 #include "models.h"
 #include "option_string.h"
 #include "status_texts.h"
+#include "test_seam.h"
 
 namespace tamrix {
 namespace {
@@ -73,6 +74,7 @@ private:
 
 SessionTable& sessions() {
     static SessionTable table;
+    innerFaultPoint();  // as if its lock failed
     return table;
 }
 
@@ -106,6 +108,18 @@ ViStatus reported(ViStatus status, std::string_view detail = {}) {
     return status;
 }
 
+// Runs the body of an entry point: no exception may cross the C boundary.
+// What fails inside (memory, a lock) reads as out of memory, the one status
+// of IVI-C for a failure of the system rather than of the call.
+template <class Body>
+ViStatus atBoundary(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return reported(TAMRIX_ERROR_OUT_OF_MEMORY);
+    }
+}
+
 }  // namespace
 }  // namespace tamrix
 
@@ -114,60 +128,69 @@ extern "C" {
 ViStatus TAMRIX_CALL tamrix_InitWithOptions(ViRsrc resourceName, ViBoolean /*idQuery*/,
                                             ViBoolean /*reset*/, ViConstString optionString,
                                             ViSession* vi) {
-    // The library must never let an exception cross the C boundary.
-    try {
+    const ViStatus status = tamrix::atBoundary([&] {
         std::string detail;
-        const ViStatus status = tamrix::initWithOptions(resourceName, optionString, vi, detail);
-        return tamrix::reported(status, detail);
-    } catch (...) {
-        if (vi != nullptr) *vi = VI_NULL;
-        return tamrix::reported(TAMRIX_ERROR_OUT_OF_MEMORY);
-    }
+        const ViStatus opened = tamrix::initWithOptions(resourceName, optionString, vi, detail);
+        return tamrix::reported(opened, detail);
+    });
+    // A failure leaves no handle, however it came.
+    if (status < 0 && vi != nullptr) *vi = VI_NULL;
+    return status;
 }
 
 ViStatus TAMRIX_CALL tamrix_GetAttributeViInt32(ViSession vi, ViConstString channelName,
                                                 ViAttr attributeId, ViInt32* value) {
-    const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
-    if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
-    if (attributeId != TAMRIX_ATTR_CHANNEL_COUNT)
-        return tamrix::reported(TAMRIX_ERROR_ATTRIBUTE_NOT_SUPPORTED);
-    if (channelName != nullptr && channelName[0] != '\0') {
-        return tamrix::reported(TAMRIX_ERROR_CHANNEL_NAME_NOT_ALLOWED);
-    }
-    if (value == nullptr) return tamrix::reported(TAMRIX_ERROR_NULL_POINTER);
-    *value = layout->count;
-    return VI_SUCCESS;
+    return tamrix::atBoundary([&] {
+        const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
+        if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
+        if (attributeId != TAMRIX_ATTR_CHANNEL_COUNT)
+            return tamrix::reported(TAMRIX_ERROR_ATTRIBUTE_NOT_SUPPORTED);
+        if (channelName != nullptr && channelName[0] != '\0') {
+            return tamrix::reported(TAMRIX_ERROR_CHANNEL_NAME_NOT_ALLOWED);
+        }
+        if (value == nullptr) return tamrix::reported(TAMRIX_ERROR_NULL_POINTER);
+        *value = layout->count;
+        return VI_SUCCESS;
+    });
 }
 
 ViStatus TAMRIX_CALL tamrix_GetChannelName(ViSession vi, ViInt32 index, ViInt32 bufferSize,
                                            ViChar name[]) {
-    const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
-    if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
-    if (index < 1 || index > layout->count || bufferSize < 0)
-        return tamrix::reported(TAMRIX_ERROR_INVALID_VALUE);
-    char text[32];  // the longest name, "x999y999" and the like, is far shorter
-    const std::string channel = tamrix::channelName(*layout, index);
-    const std::size_t length = channel.copy(text, sizeof text - 1);
-    const auto needed = static_cast<ViInt32>(length + 1);
-    if (bufferSize == 0) return needed;
-    if (name == nullptr) return tamrix::reported(TAMRIX_ERROR_NULL_POINTER);
-    const std::size_t written =
-        std::min<std::size_t>(length, static_cast<std::size_t>(bufferSize) - 1);
-    std::memcpy(name, text, written);
-    name[written] = '\0';
-    return needed > bufferSize ? needed : VI_SUCCESS;
+    return tamrix::atBoundary([&] {
+        const std::optional<tamrix::ModelLayout> layout = tamrix::sessions().layout(vi);
+        if (!layout) return tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
+        if (index < 1 || index > layout->count || bufferSize < 0)
+            return tamrix::reported(TAMRIX_ERROR_INVALID_VALUE);
+        char text[32];  // the longest name, "x999y999" and the like, is far shorter
+        const std::string channel = tamrix::channelName(*layout, index);
+        const std::size_t length = channel.copy(text, sizeof text - 1);
+        const auto needed = static_cast<ViInt32>(length + 1);
+        if (bufferSize == 0) return needed;
+        if (name == nullptr) return tamrix::reported(TAMRIX_ERROR_NULL_POINTER);
+        const std::size_t written =
+            std::min<std::size_t>(length, static_cast<std::size_t>(bufferSize) - 1);
+        std::memcpy(name, text, written);
+        name[written] = '\0';
+        return needed > bufferSize ? needed : VI_SUCCESS;
+    });
 }
 
 ViStatus TAMRIX_CALL tamrix_error_message(ViSession /*vi*/, ViStatus errorCode,
                                           ViChar errorMessage[TAMRIX_ERROR_MESSAGE_SIZE]) {
     if (errorMessage == nullptr) return TAMRIX_ERROR_NULL_POINTER;
-    return tamrix::writeStatusText(errorCode, errorMessage) ? VI_SUCCESS
-                                                            : TAMRIX_WARN_UNKNOWN_STATUS;
+    // A text that cannot be made is empty.
+    errorMessage[0] = '\0';
+    return tamrix::atBoundary([&] {
+        return tamrix::writeStatusText(errorCode, errorMessage) ? VI_SUCCESS
+                                                                : TAMRIX_WARN_UNKNOWN_STATUS;
+    });
 }
 
 ViStatus TAMRIX_CALL tamrix_close(ViSession vi) {
-    return tamrix::sessions().close(vi) ? VI_SUCCESS
-                                        : tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
+    return tamrix::atBoundary([&] {
+        return tamrix::sessions().close(vi) ? VI_SUCCESS
+                                            : tamrix::reported(TAMRIX_ERROR_INVALID_SESSION_HANDLE);
+    });
 }
 
 }  // extern "C"

@@ -12,13 +12,19 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "exact_decimal.h"
+
 namespace quillmar {
 namespace {
+
+using quillmar::testing::exponentByHand;
+using quillmar::testing::roundedByHand;
 
 struct ParseCase {
     const char* text;
@@ -435,28 +441,6 @@ TEST(FormatExponent, SixDecimalsAndAThreeDigitExponent) {
     }
 }
 
-// The exact decimal expansion of `value` (to_chars with enough digits),
-// rounded half away from zero to `precision` places by hand.
-std::string roundedByHand(double value, int precision) {
-    char buffer[1500];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                   std::chars_format::fixed, 1100)
-                         .ptr;
-    std::string digits(buffer, end);
-    const auto point = digits.find('.');
-    const bool up = digits[point + 1 + static_cast<std::size_t>(precision)] >= '5';
-    digits.resize(precision == 0 ? point : point + 1 + static_cast<std::size_t>(precision));
-    for (auto it = digits.rbegin(); up && it != digits.rend(); ++it) {
-        if (*it == '.') continue;
-        if (*it != '9') {
-            ++*it;
-            return (std::signbit(value) ? "-" : "") + digits;
-        }
-        *it = '0';
-    }
-    return (std::signbit(value) ? "-" : "") + (up ? "1" + digits : digits);
-}
-
 // Random values, exact ties among them (multiples of powers of two), against
 // the full expansion rounded by hand.
 TEST(FormatFixed, AgreesWithTheExactExpansion) {
@@ -474,6 +458,64 @@ TEST(FormatFixed, AgreesWithTheExactExpansion) {
                 ASSERT_EQ(formatFixed(value, 1, precision), roundedByHand(value, precision))
                     << value << " to " << precision;
             }
+        }
+    }
+}
+
+// Every precision the contract allows gives the exact digits, whatever the
+// size of the value; any other is refused, never read from a short buffer.
+TEST(FormatFixed, EveryPrecisionWorksOrIsRefused) {
+    const double values[] = {1e308,
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             0.5,
+                             -2.5,
+                             1e22,
+                             0.1};
+    for (const double value : values) {
+        for (const int precision : {0, 9, 10, 17, 40, 100, 400, 1073, kMaxFixedPrecision}) {
+            SCOPED_TRACE(std::to_string(value) + " to " + std::to_string(precision));
+            EXPECT_EQ(formatFixed(value, 0, precision), roundedByHand(value, precision));
+        }
+        for (const int precision :
+             {-1, -100, kMaxFixedPrecision + 1, 1 << 30, std::numeric_limits<int>::min()}) {
+            SCOPED_TRACE(precision);
+            EXPECT_THROW(formatFixed(value, 0, precision), std::out_of_range);
+        }
+    }
+}
+
+// Any double, the exponent form from the exact expansion.
+TEST(FormatExponent, AgreesWithTheExactExpansion) {
+    const double values[] = {std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::min(), -9.9999995e-300, 1e-5};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(formatExponent(value), exponentByHand(value));
+    }
+}
+
+// The text the check and convert name a number by: the shortest that reads
+// back as the same double.
+TEST(FormatShortest, ReadsBackAsTheSameDouble) {
+    const std::pair<double, const char*> cases[] = {
+        {0.004, "0.004"},
+        {-0.5, "-0.5"},
+        {1e120, "1e+120"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {-std::numeric_limits<double>::min(), "-2.2250738585072014e-308"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::nan(""), "nan"},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(formatShortest(value), expected);
+        if (std::isfinite(value)) {
+            EXPECT_EQ(parseDouble(formatShortest(value)), value);
         }
     }
 }

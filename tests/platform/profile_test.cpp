@@ -48,6 +48,17 @@ int firstMisread(ProfileStore& store, const std::string& file, int first, int la
     return -1;
 }
 
+// UTF-16 code units as the bytes of a file, after its byte order mark.
+std::string utf16Bytes(std::u16string_view units, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 class ProfileTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -292,12 +303,7 @@ TEST_F(ProfileTest, ReadsAndWritesUtf16FilesAsUtf16) {
     const std::u16string text = u"[Karte]\r\nconfig=\u00b5s Z\u00fcrich \U0001F50C\r\n";
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (const char16_t unit : text) {
-            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-            bytes += bigEndian ? high : low;
-            bytes += bigEndian ? low : high;
-        }
+        const std::string bytes = utf16Bytes(text, bigEndian);
         const std::string file = dir.write(bigEndian ? "be.ini" : "le.ini", bytes);
         ProfileStore store;
         EXPECT_EQ(get(store, file, "karte", "config"), "\u00b5s Z\u00fcrich \U0001F50C");
@@ -331,6 +337,62 @@ TEST_F(ProfileTest, WriteBackKeepsEveryByteAndTheByteOrderMarks) {
     ProfileStore again;
     EXPECT_EQ(get(again, file, "c", "k"), "");
     EXPECT_EQ(get(again, file, "d", "j"), "3");
+}
+
+// A write to one section must leave every other section's bytes as they
+// were, whatever the encoding: text that UTF-8 cannot hold (an unpaired
+// surrogate, an odd last byte of a UTF-16 file, bytes that are no UTF-8)
+// is kept, though a read hands it on as U+FFFD or drops it.
+TEST_F(ProfileTest, SectionsNeverWrittenComeBackByteForByteInEveryEncoding) {
+    struct Case {
+        std::string name;
+        std::string before;  // [b] holds k=1 ...
+        std::string after;   // ... and k=2 here; all else as before
+        std::string read;    // [a] v as read
+    };
+    std::vector<Case> cases = {
+        {"ansi", "[b]\r\nk=1\r\n[a]\r\nv=\xB5s Z\xFCrich \x81\x9D\xFF\r\n",
+         "[b]\r\nk=2\r\n[a]\r\nv=\xB5s Z\xFCrich \x81\x9D\xFF\r\n", "\xB5s Z\xFCrich \x81\x9D\xFF"},
+        {"utf8_with_bytes_that_are_no_utf8",
+         "[b]\r\nk=1\r\n[a]\r\nv=\xC3\x28 \xED\xA0\x80 \xC0\xAF \x80 \xC3\xA9\r\n",
+         "[b]\r\nk=2\r\n[a]\r\nv=\xC3\x28 \xED\xA0\x80 \xC0\xAF \x80 \xC3\xA9\r\n",
+         "\xC3\x28 \xED\xA0\x80 \xC0\xAF \x80 \xC3\xA9"},
+        {"utf8_bom", "\xEF\xBB\xBF[b]\r\nk=1\r\n[a]\r\nv=\xED\xA0\x80\xC3\r\n",
+         "\xEF\xBB\xBF[b]\r\nk=2\r\n[a]\r\nv=\xED\xA0\x80\xC3\r\n", "\xED\xA0\x80\xC3"},
+    };
+    // Unpaired surrogates in a value and in a header, a pair kept whole, a
+    // high one before the line end.
+    const std::u16string_view utf16Text[] = {
+        u"[b]\r\nk=",
+        u"\r\n[a]\r\nv=x\xD800y\xDC00\xDC00\xD800z\xD83D\xDD0C\xD83D\r\n"
+        u"[c\xDBFF]\r\nw=\xDFFF\r\n"};
+    const std::string utf16Read = "x\uFFFDy\uFFFD\uFFFD\uFFFDz\U0001F50C\uFFFD";
+    for (const bool bigEndian : {false, true}) {
+        for (const bool oddByte : {false, true}) {
+            const auto file = [&](std::u16string_view k) {
+                std::u16string text(utf16Text[0]);
+                text += k;
+                text += utf16Text[1];
+                return utf16Bytes(text, bigEndian) + (oddByte ? "\x5A" : "");
+            };
+            cases.push_back(
+                {std::string(bigEndian ? "utf16be" : "utf16le") + (oddByte ? "_odd_last_byte" : ""),
+                 file(u"1"), file(u"2"), utf16Read});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.write(c.name + ".ini", c.before);
+        ProfileStore store;
+        EXPECT_EQ(get(store, file, "a", "v"), c.read);
+        ASSERT_TRUE(store.WritePrivateProfileStringA("b", "k", "2", file.c_str()));
+        EXPECT_EQ(store.document(file)->serialize().view(), c.after);
+        ASSERT_EQ(store.commit(file).error, "");
+        EXPECT_EQ(readBytes(file), c.after);
+        ProfileStore again;
+        EXPECT_EQ(get(again, file, "a", "v"), c.read);
+        EXPECT_EQ(get(again, file, "b", "k"), "2");
+    }
 }
 
 TEST_F(ProfileTest, MissingFileOrDirectoryReadsAsEmpty) {

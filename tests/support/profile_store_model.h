@@ -77,17 +77,116 @@ inline std::optional<Entry> entryOf(const std::string& line) {
 }
 
 inline const std::string kMark = "\xEF\xBB\xBF";
+inline const std::string kUtf16LeMark = "\xFF\xFE";
+inline const std::string kUtf16BeMark = "\xFE\xFF";
 
-// A file as lines; a UTF-8 byte order mark is kept apart.
+// UTF-16 units as UTF-8, where an unpaired surrogate is encoded as if it
+// were a character: three bytes from ED A0 80 to ED BF BF, which no valid
+// UTF-8 holds. So the text keeps all the units, and an odd last byte is
+// left over.
+inline std::string unitsAsText(std::string_view bytes, bool bigEndian) {
+    std::string text;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return bigEndian ? char32_t(first << 8 | second) : char32_t(second << 8 | first);
+    };
+    const std::size_t count = bytes.size() / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | c >> 6);
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | c >> 12);
+            text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | c >> 18);
+            text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+// The reverse of unitsAsText, for its text and the ASCII the run writes.
+inline std::string textAsUnits(std::string_view text, bool bigEndian) {
+    std::string bytes;
+    const auto put = [&](char32_t unit) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = [&](std::size_t k) {
+            return char32_t(static_cast<unsigned char>(text[i + k]));
+        };
+        char32_t c = byte(0);
+        if (c >= 0xF0) {
+            c = (c & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+                (byte(3) & 0x3F);
+            i += 4;
+        } else if (c >= 0xE0) {
+            c = (c & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+            i += 3;
+        } else if (c >= 0xC0) {
+            c = (c & 0x1F) << 6 | (byte(1) & 0x3F);
+            i += 2;
+        } else {
+            i += 1;
+        }
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return bytes;
+}
+
+// A file as lines; a byte order mark is kept apart, and so is the odd last
+// byte of a UTF-16 file.
 struct Document {
-    bool mark = false;
-    std::vector<std::string> lines;
+    std::string mark;  // UTF-8's, UTF-16's in either order, or none
+    std::string oddByte;
+    std::vector<std::string> lines;  // UTF-16 as unitsAsText gives it
+
+    bool utf16() const { return mark == kUtf16LeMark || mark == kUtf16BeMark; }
+
+    // Text of the file as a reader gets it: an unpaired surrogate of UTF-16
+    // as U+FFFD.
+    std::string read(std::string text) const {
+        if (!utf16()) return text;
+        for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+            if (text[i] == '\xED' && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
+                text.replace(i, 3, "\uFFFD");
+                i += 2;
+            }
+        }
+        return text;
+    }
 
     static Document fromBytes(std::string_view bytes) {
         Document document;
+        std::string units;
         if (bytes.substr(0, 3) == kMark) {
-            document.mark = true;
+            document.mark = kMark;
             bytes.remove_prefix(3);
+        } else if (bytes.substr(0, 2) == kUtf16LeMark || bytes.substr(0, 2) == kUtf16BeMark) {
+            document.mark = bytes.substr(0, 2);
+            units = unitsAsText(bytes.substr(2), document.mark == kUtf16BeMark);
+            if (bytes.size() % 2 != 0) document.oddByte = bytes.back();
+            bytes = units;
         }
         std::string line;
         bool open = false;  // a line has begun
@@ -108,9 +207,10 @@ struct Document {
     }
 
     std::string bytes() const {
-        std::string text = mark ? kMark : "";
+        std::string text;
         for (const std::string& line : lines) text += line + "\r\n";
-        return text;
+        if (utf16()) return mark + textAsUnits(text, mark == kUtf16BeMark) + oddByte;
+        return mark + text;
     }
 
     struct Section {
@@ -134,7 +234,7 @@ struct Document {
     std::vector<std::string> sectionNames() const {
         std::vector<std::string> names;
         for (const Section& s : sections()) {
-            if (s.header < lines.size()) names.push_back(*headerName(lines[s.header]));
+            if (s.header < lines.size()) names.push_back(read(*headerName(lines[s.header])));
         }
         return names;
     }
@@ -162,14 +262,14 @@ struct Document {
         if (!s) return std::nullopt;
         const auto line = entryLine(*s, key);
         if (!line) return std::nullopt;
-        return entryOf(lines[*line])->value;
+        return read(entryOf(lines[*line])->value);
     }
 
     std::vector<std::string> keys(std::string_view section) const {
         std::vector<std::string> names;
         if (const auto s = firstSection(section)) {
             for (std::size_t i = s->begin; i < s->end; ++i) {
-                if (const auto entry = entryOf(lines[i])) names.push_back(entry->key);
+                if (const auto entry = entryOf(lines[i])) names.push_back(read(entry->key));
             }
         }
         return names;
@@ -350,6 +450,37 @@ private:
     int pickSize() {
         static const int kSizes[] = {0, 1, 2, 3, 4, 5, 8, 100, 512};
         return kSizes[pick(std::size(kSizes))];
+    }
+
+    // A file as another program might write it: some lines, in UTF-8 with
+    // or without a byte order mark, or in UTF-16 of either order.
+    std::string someFile() {
+        switch (pick(8)) {
+            case 0:
+                return model::kMark + someLines();
+            case 1:
+            case 2:
+                return someUtf16(pick(2) == 0);
+            default:
+                return someLines();
+        }
+    }
+
+    // Lines in UTF-16, with now and then a unit that UTF-8 cannot hold
+    // alone (two in a row may pair), and perhaps an odd last byte.
+    std::string someUtf16(bool bigEndian) {
+        static const char16_t kUnits[] = {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFD, 0x00E9};
+        std::string text;
+        for (const char c : someLines()) {
+            text += c;
+            if (pick(8) == 0) text += model::unitsAsText(textOfUnit(kUnits[pick(6)]), false);
+        }
+        return (bigEndian ? model::kUtf16BeMark : model::kUtf16LeMark) +
+               model::textAsUnits(text, bigEndian) + (pick(4) == 0 ? "Z" : "");
+    }
+
+    static std::string textOfUnit(char16_t unit) {
+        return {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
     }
 
     // Lines as another program might write them.
@@ -707,7 +838,7 @@ private:
         switch (kind) {
             case 0:
                 log("rewritten in place: " + file.path);
-                bytes = (pick(8) == 0 ? model::kMark : "") + someLines();
+                bytes = someFile();
                 writeInPlace(file.path, bytes);
                 break;
             case 1:
@@ -722,7 +853,7 @@ private:
                 break;
             case 3: {
                 log("replaced by rename: " + file.path);
-                bytes = (pick(8) == 0 ? model::kMark : "") + someLines();
+                bytes = someFile();
                 const std::string temporary = file.path + ".new";
                 writeInPlace(temporary, bytes);
                 std::filesystem::rename(temporary, file.path);

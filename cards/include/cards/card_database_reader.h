@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_fields.h"
 #include "cards/card_list_owner.h"
 #include "cards/card_record.h"
 
@@ -16,7 +17,7 @@ class Registry;
 
 // Where a merged field's value came from.
 enum class FieldSource { None, Own, SameAs };
-using FieldSources = std::array<FieldSource, 19>;  // in record order (kCardFields)
+using FieldSources = std::array<FieldSource, kCardFieldCount>;  // in record order (kCardFields)
 
 // Stores each of the section's nineteen keys that passes its test into
 // `record`; fields whose keys fail it are left untouched. When `sources` is

@@ -38,9 +38,9 @@ struct CardField {
     FieldKind kind;
     ProfileUnit unit;
     // The member holding the value; only the one of `kind` is set.
-    std::string CCardRecord::*text;
-    double CCardRecord::*number;
-    int CCardRecord::*integer;
+    std::string CCardRecord::*text = nullptr;
+    double CCardRecord::*number = nullptr;
+    int CCardRecord::*integer = nullptr;
     // Where the database reader and writer take the field up (0 first): the
     // database layout lists wire_mode before changeover, and the writer
     // writes the states before wire_mode and config last.
@@ -51,18 +51,21 @@ struct CardField {
     // written from 0, the other states from 1); numbers are written when
     // present.
     int writtenFrom;
-    ValueFormat databaseFormat;    // in database units
-    ValueFormat tableFormat;       // in record units
-    std::string_view tablePrefix;  // written before a table's text, dropped on reading
+    ValueFormat databaseFormat;         // in database units
+    ValueFormat tableFormat;            // in record units
+    std::string_view tablePrefix = {};  // written before a table's text, dropped on reading
 };
 
-// The nineteen fields in record order (same_as ... disable_check).
-extern const std::array<CardField, 19> kCardFields;
+// How many fields a card record has.
+inline constexpr std::size_t kCardFieldCount = 19;
+
+// The fields in record order (same_as ... disable_check).
+extern const std::array<CardField, kCardFieldCount> kCardFields;
 
 // The fields in the order the database reader reads them and the writer
 // writes them (from the rows' positions).
-const std::array<const CardField*, 19>& fieldsInReadOrder();
-const std::array<const CardField*, 19>& fieldsInWriteOrder();
+const std::array<const CardField*, kCardFieldCount>& fieldsInReadOrder();
+const std::array<const CardField*, kCardFieldCount>& fieldsInWriteOrder();
 
 // A field's value as text in the given format.
 std::string formatValue(const ValueFormat& format, double value);

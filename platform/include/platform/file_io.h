@@ -60,11 +60,8 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// Like readWholeFile, into a FileBytes block; `stamp` (when given) receives
-// the stamp of the file as it was opened, so a change during the read shows
-// at the next comparison.
-std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error = nullptr,
-                                       std::optional<FileStamp>* stamp = nullptr);
+// Like readWholeFile, into a FileBytes block.
+std::optional<FileBytes> readFileBytes(const std::string& path, std::string* error = nullptr);
 
 // How many files this process has replaced so far: a cache of file contents
 // compares it to know that one of its files may have been written.
@@ -130,7 +127,6 @@ private:
     std::string m_failure;      // the first failure, once there is one
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_buffered = 0;
-    std::uint64_t m_written = 0;  // bytes in the temporary file
 };
 
 // Removes the file (or link) at `path`; false when there was none or it stays.

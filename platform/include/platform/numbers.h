@@ -21,7 +21,14 @@ std::size_t numberLength(std::string_view text);
 // read as +-infinity, values too small as 0.
 double parseDouble(std::string_view text);
 
-// "%<width>.<precision>f": the exact value rounded half away from zero.
+// The most digits after the point formatFixed writes: the smallest double,
+// 2^-1074, has that many, so every double shows exactly with them.
+inline constexpr int kMaxFixedPrecision = 1074;
+
+// "%<width>.<precision>f": the exact value rounded half away from zero,
+// padded with blanks in front to `width` (none when it is 0 or less).
+// Throws std::out_of_range for a precision below 0 or above
+// kMaxFixedPrecision.
 std::string formatFixed(double value, int width, int precision);
 
 // formatFixed's text of a value of everyday size (below 2^40 once scaled by
@@ -32,6 +39,11 @@ bool appendEverydayFixed(std::string& text, double value, int width, int precisi
 
 // "%e": six decimals and an exponent of at least three digits ("2.500000e+009").
 std::string formatExponent(double value);
+
+// The shortest text that reads back as the same double ("0.004", "-0.5",
+// "1e+120"), as a person would type it; "inf", "-inf", "nan" or "-nan" for
+// the others.
+std::string formatShortest(double value);
 
 // "%d".
 std::string formatInt(long long value);

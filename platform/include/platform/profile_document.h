@@ -48,6 +48,7 @@ struct ProfileReadPaths {
 class EditModel;
 class NameIndex;
 class SectionSource;
+struct Utf16Residue;
 
 // A line of a document as parsed, for messages that name it: a section's
 // header line, or the line of its entry number `entry` in the order
@@ -124,7 +125,9 @@ public:
     void removeSection(std::string_view section);
 
     // The file's bytes: CR LF line ends, in the file's own encoding (a UTF-8
-    // byte order mark kept, UTF-16 written back as UTF-16).
+    // byte order mark kept, UTF-16 written back as UTF-16). A line never
+    // written keeps what UTF-8 could not hold of its UTF-16 (an unpaired
+    // surrogate), and an odd last byte of a UTF-16 file stays last.
     FileBytes serialize() const;
 
     // Writes what serialize() gives into `file`, piece by piece.
@@ -148,6 +151,8 @@ private:
     struct SectionTable;
     struct ParsedSection;
     class Scanner;
+    template <class Out>
+    class Utf16Writer;
     using SectionList = std::vector<Section, HugePageAllocator<Section>>;
 
     static std::unique_ptr<ProfileDocument> parseText(FileBytes bytes, std::size_t skip,
@@ -163,6 +168,11 @@ private:
     // Every section's header and lines, each with CR LF, appended to `text`.
     template <class Text>
     void appendLines(Text& text) const;
+    // The file's bytes, encoded, into `out` (a FileBytes or a file); the
+    // text must be in memory.
+    template <class Out>
+    void writeLines(Out& out) const;
+    bool isUtf16() const;
     // The section records for a write: copies of its own while a copy
     // shares them.
     SectionList& writableSections();
@@ -170,6 +180,8 @@ private:
     // Where the sections' bytes come from, with this document's caches.
     std::unique_ptr<SectionSource> m_source;
     Encoding m_encoding = Encoding::Bytes;
+    // What a UTF-16 file held that its text as UTF-8 cannot; shared with copies.
+    std::shared_ptr<const Utf16Residue> m_utf16Residue;
     // Shared with copies until either side writes.
     std::shared_ptr<SectionList> m_sections;
     // The names of the sections, built on the first look-up that needs it;

@@ -129,7 +129,6 @@ private:
     CachedFile& entry(const char* file);
     CachedFile& current(const char* file);
     void reread(CachedFile& cached);
-    ProfileDocument& writable(CachedFile& cached);
     void evict();
 
     std::list<CachedFile> m_files;  // most recently used first

@@ -33,7 +33,7 @@ enum Style : unsigned {
     kReadOnly = 1u << 2,
     kBorder = 1u << 3,
     kTabStop = 1u << 4,
-    kAlignLeft = 1u << 5,
+    // Text is left-aligned unless one of these two says otherwise.
     kAlignCenter = 1u << 6,
     kAlignRight = 1u << 7,
     kCenterVertically = 1u << 8,
@@ -60,7 +60,6 @@ struct DialogTemplate {
     int cx, cy;  // client area, dialog units
     std::string_view fontFace;
     int fontPointSize;
-    int menu;                               // 0 when the dialog has none
     std::span<const ControlSpec> controls;  // in tab order
 };
 
@@ -140,24 +139,24 @@ inline constexpr ControlSpec kMainDialogControls[] = {
      Kind::Text,
      {139, 211, 159, 17},
      "Note: this data is not fully maintained and may differ from data sheet values",
-     kAlignLeft | kWordWrap},
+     kWordWrap},
     {kExportListButton, Kind::Button, {462, 233, 57, 12}, "Export List", kTabStop},
 };
 
 inline constexpr DialogTemplate kMainDialog = {
-    kMainDialogTemplate, "Velmora", 526, 252, "MS Shell Dlg", 8, kMainMenu, kMainDialogControls,
+    kMainDialogTemplate, "Velmora", 526, 252, "MS Shell Dlg", 8, kMainDialogControls,
 };
 
 // Template 100: the About box.
 inline constexpr ControlSpec kAboutBoxControls[] = {
     {kStatic, Kind::Icon, {11, 17, 20, 20}, {}, 0, kProgramIcon},
-    {kStatic, Kind::Text, {40, 10, 119, 8}, "quillmar Version 1.0", kAlignLeft},
-    {kAboutBuildText, Kind::Text, {40, 25, 119, 8}, {}, kAlignLeft},
+    {kStatic, Kind::Text, {40, 10, 119, 8}, "quillmar Version 1.0", 0},
+    {kAboutBuildText, Kind::Text, {40, 25, 119, 8}, {}, 0},
     {kOk, Kind::DefaultButton, {178, 7, 50, 16}, "OK", kTabStop},
 };
 
 inline constexpr DialogTemplate kAboutBox = {
-    kAboutBoxTemplate, "About quillmar", 235, 55, "MS Shell Dlg", 8, 0, kAboutBoxControls,
+    kAboutBoxTemplate, "About quillmar", 235, 55, "MS Shell Dlg", 8, kAboutBoxControls,
 };
 
 // Template 133: the driver's error message.
@@ -171,7 +170,7 @@ inline constexpr ControlSpec kErrMessageControls[] = {
 };
 
 inline constexpr DialogTemplate kErrMessage = {
-    kErrMessageTemplate, "Error Message", 238, 59, "MS Shell Dlg", 8, 0, kErrMessageControls,
+    kErrMessageTemplate, "Error Message", 238, 59, "MS Shell Dlg", 8, kErrMessageControls,
 };
 
 // Menu 132.
