@@ -165,9 +165,9 @@ bool isEven(double value) {
 // the even one, +infinity from halfway past the largest double on), checked
 // in exact decimal arithmetic: twice the text's value against the sums of
 // the result and each of its neighbours.
-testing::AssertionResult isNearestDouble(std::string_view text, double result) {
+::testing::AssertionResult isNearestDouble(std::string_view text, double result) {
     const bool negative = !text.empty() && text[0] == '-';
-    if (std::signbit(result) != negative) return testing::AssertionFailure() << "wrong sign";
+    if (std::signbit(result) != negative) return ::testing::AssertionFailure() << "wrong sign";
     const double magnitude = std::fabs(result);
     const ExactDecimal value = exactValue(text);
     const ExactDecimal twice = sum(value, value);
@@ -181,17 +181,17 @@ testing::AssertionResult isNearestDouble(std::string_view text, double result) {
         const double next = std::nextafter(magnitude, std::numeric_limits<double>::infinity());
         const auto order = compare(twice, sum(exact, exactValue(next, decimals)));
         if (order > 0 || (order == 0 && !isEven(magnitude))) {
-            return testing::AssertionFailure() << "nearer to " << next << " than " << result;
+            return ::testing::AssertionFailure() << "nearer to " << next << " than " << result;
         }
     }
     if (magnitude > 0) {
         const double previous = std::nextafter(magnitude, 0.0);
         const auto order = compare(twice, sum(exactValue(previous, decimals), exact));
         if (order < 0 || (order == 0 && !isEven(magnitude))) {
-            return testing::AssertionFailure() << "nearer to " << previous << " than " << result;
+            return ::testing::AssertionFailure() << "nearer to " << previous << " than " << result;
         }
     }
-    return testing::AssertionSuccess();
+    return ::testing::AssertionSuccess();
 }
 
 // Forms whose correct double one rounding too many misses (the x87 unit's
