@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,18 @@ void runDiff(const DiffOptions& options) {
     const Database b = databaseFromOption(options.b);
     requireReadable(a);
     requireReadable(b);
+    // Memory running out is said of the file being read.
+    const auto load = [](const Database& database) {
+        try {
+            return loadMergedCards(database.path);
+        } catch (const std::bad_alloc&) {
+            fail(kExitTrouble, database.shown, kOutOfMemoryReason);
+        }
+    };
     // The two walks share nothing: B is read on a thread of its own meanwhile.
     std::future<MergedCards> loadingAfter =
-        std::async(std::launch::async, [&b] { return loadMergedCards(b.path); });
-    const MergedCards before = loadMergedCards(a.path);
+        std::async(std::launch::async, [&b, &load] { return load(b); });
+    const MergedCards before = load(a);
     const MergedCards after = loadingAfter.get();
     for (const auto& [database, cards] : {std::pair{&a, &before}, std::pair{&b, &after}}) {
         if (!cards->empty()) continue;

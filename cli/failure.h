@@ -31,6 +31,9 @@ private:
 [[noreturn]] void fail(int status, std::string_view file, std::string_view reason,
                        std::string_view fix = {});
 
+// Why a command stopped when memory ran out, as the dialog says it.
+inline constexpr const char* kOutOfMemoryReason = "There is not enough memory for it.";
+
 // The file a command last set out to read, as messages name it: memory
 // running out while reading it is said of that file.
 void noteFileRead(std::string_view shown);

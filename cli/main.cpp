@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         // As the dialog says it, of the file being read when there is one.
         const std::string& file = lastFileRead();
         writeFailureLine((file.empty() ? std::string() : oneLine(file) + ": ") +
-                         "There is not enough memory for it.");
+                         kOutOfMemoryReason);
         return kExitTrouble;
     } catch (const std::exception& e) {
         dropErrorLines();

@@ -33,7 +33,7 @@ _quillmar_cli() {
         diff) options="$options --json --format" ;;
         channels) options="$options --db --json --format" ;;
         export) options="$options --db" ;;
-        convert) options="$options --verbose --json --format" ;;
+        convert) options="$options --verbose --force --json --format" ;;
         fit) options="$options --voltage --current --ac --dc --hot --cold --frequency --impedance --derate --all --card --db --json --format --fields" ;;
     esac
     if [[ $cur == -* ]]; then

@@ -222,8 +222,8 @@ TEST(CliAttacks, ControlCharactersOnStdoutAreBlanked) {
          "card,config\n" + shown + ",a [31mred\n"},
         {{"find", "--db", db, "card^=40-1"}, shown + "\n"},
         {{"check", "--db", db},
-         shown + ": warning: unknown key \"bogus \" is never read\n0 errors, 1 warning in " + db +
-             "\n"},
+         db + ":5: warning: " + shown +
+             ": unknown key \"bogus \" is never read\n0 errors, 1 warning in " + db + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

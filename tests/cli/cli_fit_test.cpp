@@ -190,7 +190,7 @@ TEST(CliFit, JsonNamesEveryLimitWithItsSourceAndHeadroom) {
     ASSERT_TRUE(Json::accept(result.out)) << result.out;
     const Json document = Json::parse(result.out);
     EXPECT_EQ(nlohmann::ordered_json::parse(result.out).begin().key(), "schema_version");
-    EXPECT_EQ(document.at("schema_version"), 1);
+    EXPECT_EQ(document.at("schema_version"), 2);
     EXPECT_EQ(document.at("file"), kFitCards);
     EXPECT_EQ(document.at("load"), Json::parse(R"({"voltage": 45.0, "current": 1.0,
         "power": 45.0, "kind": "dc", "switching": "hot", "frequency": null,

@@ -197,6 +197,10 @@ TEST(CliOutput, EveryJsonDocumentHasTheEnvelope) {
         {{"channels", "40-110-021", "--json"}, 0, "file", nullptr},
         {{"channels", "40-110-021", "--db", kCards, "--json"}, 0, "file", kCards},
         {{"convert", csv, dir.file("out.ini"), "--json"}, 0, "file", dir.file("out.ini")},
+        {{"fit", "--voltage", "5V", "--current", "10mA", "--db", kSampleDatabase, "--json"},
+         0,
+         "file",
+         kSampleDatabase},
     };
     std::vector<std::string> covered;
     for (const auto& c : cases) {
