@@ -66,12 +66,12 @@ set(CPACK_NSIS_DEFINES "
   VIAddVersionKey /LANG=0 LegalCopyright 'MIT licence'")
 # The 64-bit installer is a 64-bit program, so that it installs below the
 # 64-bit Program Files and writes the 64-bit registry view. Its target is
-# given to makensis before the script: CPack writes its defines after
-# InstallDir, and an InstallDir compiled before the Target line names
-# "Program Files (x86)" at run time.
+# given to makensis before the script (cmake/makensis-amd64.sh): CPack writes
+# its defines after InstallDir, and an InstallDir compiled before the Target
+# line names "Program Files (x86)" at run time.
 if(bits EQUAL 64)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-  set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "\"-XTarget amd64-unicode\"")
+  set(CPACK_NSIS_EXECUTABLE "${PROJECT_SOURCE_DIR}/cmake/makensis-amd64.sh")
 else()
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
 endif()

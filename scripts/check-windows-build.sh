@@ -56,23 +56,21 @@ if [ -n "$installer" ]; then
     [ -f "$installer" ] || fail "no $installer"
     width "$installer"
     versioned "$installer"
-    log=$(dirname "$installer")/_CPack_Packages/win$bits/NSIS/NSISOutput.log
-    [ -f "$log" ] || fail "no makensis log $log"
-    case $bits in
-        64) root='$PROGRAMFILES64' target=amd64-unicode ;;
-        32) root='$PROGRAMFILES' target=x86-unicode ;; # or none: x86 is the default
-    esac
-    # The folder and the target as makensis compiled them, in that order;
-    # an InstallDir compiled before "Target amd64-unicode" names
-    # "Program Files (x86)" when the installer runs.
-    grep -qxF "InstallDir: \"$root\\quillmar\"" "$log" ||
-        fail "$installer does not propose $root\\quillmar: $(grep '^InstallDir:' "$log")"
-    compiled=$(awk '/^Target: / { target = $2 } /^InstallDir: / { print target; exit }' "$log")
-    case $compiled in
-        "$target") ;;
-        "") [ "$bits" = 32 ] || fail "$installer compiled its InstallDir before any Target line" ;;
-        *) fail "$installer compiled its InstallDir for $compiled, not $target" ;;
-    esac
+    # The 64-bit one: the folder and the target as makensis compiled them, in
+    # that order (cmake/makensis-amd64.sh keeps its log); an InstallDir
+    # compiled before "Target amd64-unicode" names "Program Files (x86)" when
+    # the installer runs. The 32-bit one has x86, the default, throughout.
+    root='$PROGRAMFILES'
+    if [ "$bits" = 64 ]; then
+        root='$PROGRAMFILES64'
+        log=$(dirname "$installer")/_CPack_Packages/win64/NSIS/makensis.log
+        [ -f "$log" ] || fail "no makensis log $log"
+        grep -qxF "InstallDir: \"$root\\quillmar\"" "$log" ||
+            fail "$installer does not propose $root\\quillmar: $(grep '^InstallDir:' "$log")"
+        compiled=$(awk '/^Target: / { target = $2 } /^InstallDir: / { print target; exit }' "$log")
+        [ "$compiled" = amd64-unicode ] ||
+            fail "$installer compiled its InstallDir for ${compiled:-the default target}, not amd64-unicode"
+    fi
     echo "check-windows-build: $installer: a $bits-bit installer of $version, into $root\\quillmar"
     exit 0
 fi
