@@ -198,24 +198,27 @@ for bits in $installed_widths; do
         fail "no Start-menu entry in the folder quillmar $version ($bits-bit)"
 done
 # A quillmar of a width running: that width's installer stops before it
-# writes anything (exit status 2 when silent), and the folder keeps its files.
+# writes anything (exit status 2 when silent), and the folder keeps its
+# files. Until the program holds its mark the installer may still run
+# through, replacing the files with the same ones: it is tried again.
 for bits in $installed_widths; do
     folder=$(folder_of "$bits")
-    before=$(cd "$drive_c/$folder/quillmar" && ls -lR --time-style=full-iso)
+    before=$(cd "$drive_c/$folder/quillmar" && find . -type f -exec md5sum {} + | sort)
     win "C:\\$folder\\quillmar\\bin\\quillmar.exe" >/dev/null 2>&1 &
     running=$!
-    waited=0
-    until win tasklist 2>/dev/null | grep -qi '^quillmar\.exe'; do
-        [ "$waited" -lt 120 ] || fail "the installed $bits-bit quillmar.exe did not start"
-        sleep 0.5
-        waited=$((waited + 1))
-    done
+    tries=0
     status=0
-    timeout 120 "$wine64" "build/win$bits/quillmar-$version-win$bits.exe" /S || status=$?
+    while :; do
+        status=0
+        timeout 120 "$wine64" "build/win$bits/quillmar-$version-win$bits.exe" /S || status=$?
+        [ "$status" = 0 ] && [ "$tries" -lt 60 ] || break
+        tries=$((tries + 1))
+        sleep 1
+    done
     win taskkill /f /im quillmar.exe >/dev/null 2>&1 || true
     wait "$running" 2>/dev/null || true
     [ "$status" = 2 ] || fail "the $bits-bit installer over a running quillmar exited $status, not 2"
-    [ "$(cd "$drive_c/$folder/quillmar" && ls -lR --time-style=full-iso)" = "$before" ] ||
+    [ "$(cd "$drive_c/$folder/quillmar" && find . -type f -exec md5sum {} + | sort)" = "$before" ] ||
         fail "the $bits-bit installer changed $folder\\quillmar while quillmar ran"
 done
 # An entry whose uninstaller is gone does not stop the next silent install.
