@@ -72,7 +72,7 @@ for text in 'Print JSON' 'Exit status' 'IVI_STANDARD_ROOT_DIR' 'A CONDITION is F
     grep -q -F -e "$text" "$tmp/quillmar-cli.txt" ||
         fail "the manual page of quillmar-cli lacks \"$text\" (options, exit status, environment, grammar, examples)"
 done
-grep -q 'find, diff' "$tmp/quillmar-cli.1" || fail "the manual page's NAME line omits find and diff"
+grep -q 'find, fit, diff' "$tmp/quillmar-cli.1" || fail "the manual page's NAME line omits find, fit and diff"
 bash -c ". '$usr/share/bash-completion/completions/quillmar-cli' && complete -p quillmar-cli" \
     >/dev/null 2>&1 || fail "the bash completion of quillmar-cli does not load"
 desktop-file-validate "$usr/share/applications/quillmar.desktop" ||
