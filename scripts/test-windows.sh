@@ -54,6 +54,9 @@ use_prefix() {  # use_prefix DIR: that prefix, made when missing, its server run
     "$wineserver" -k 2>/dev/null || true
     "$wineserver" -w 2>/dev/null || true
     export WINEPREFIX="$1"
+    # A server an earlier, interrupted run left on this prefix goes too.
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
     [ -f "$WINEPREFIX/system.reg" ] || { "$wine64" wineboot -i >/dev/null 2>&1; "$wineserver" -w; }
     # A prefix made where 32-bit programs could not run has an empty 32-bit half.
     [ "$runs_32bit" = no ] || [ -n "$(ls "$WINEPREFIX/drive_c/windows/syswow64")" ] ||
